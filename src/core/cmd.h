@@ -1,0 +1,25 @@
+// Console commands and aliases: registration, tokenizing a line into arguments, and running it.
+#pragma once
+
+enum commandsource_t {
+    CMDSRC_CLIENT = 0,  // a string command received from a connected client
+    CMDSRC_LOCAL = 1,   // a line of the local command buffer
+    CMDSRC_SERVER = 2,  // a line the server asked the client to run
+};
+
+using xcommand_t = void (*)();
+struct commandentry_t;
+
+// Returns the entry when it was allocated after start-up, else null.
+commandentry_t* Cmd_AddCommand(const char* name, xcommand_t function, commandsource_t source = CMDSRC_LOCAL);
+bool Cmd_Exists(const char* name);
+bool Cmd_ExecuteString(const char* text, commandsource_t source);
+void Cmd_TokenizeString(const char* text);
+int Cmd_Argc();
+// The empty text for an index out of range.
+const char* Cmd_Arg(int index);
+// The rest of the line from the second argument on.
+const char* Cmd_Args();
+void Cmd_ForwardToServer();
+
+extern commandsource_t cmd_source;

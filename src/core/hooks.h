@@ -1,0 +1,21 @@
+// What core needs from the layers above it. host/ fills these in at start-up; each has a do-nothing default so
+// that core runs alone in its tests.
+#pragma once
+
+struct cacheuser_t;
+struct cvar_t;
+
+struct corehooks_t {
+    // Draws a frame now, so that long start-up work and prints are seen.
+    void (*UpdateScreen)();
+    // Sends the current command line to the server (`cmd`, and unknown commands while connected).
+    void (*ForwardToServer)();
+    // The cache evicted or freed a block; `freetextures` asks for the owner's textures to go too.
+    void (*CacheEvicted)(cacheuser_t* owner, bool freetextures);
+    // A cvar marked CVAR_AUTOCVAR changed: copy it into the script globals.
+    void (*AutocvarChanged)(cvar_t* var);
+    // A print began with byte 1.
+    void (*TalkSound)();
+};
+
+extern corehooks_t core_hooks;

@@ -1,0 +1,23 @@
+// The host's shared state: process parameters, timing and flags that many layers read.
+#pragma once
+
+struct hostparms_t {
+    const char* basedir;
+    const char* userdir;
+    int argc;
+    char** argv;
+    void* membase;
+    int memsize;
+    int numcpus;
+    int errstate;  // entries into Sys_Error; config.cfg is written only while it is 0
+};
+
+extern hostparms_t* host_parms;
+extern bool host_dedicated;
+extern bool host_initialized;
+
+extern double realtime;
+extern double oldrealtime;
+extern double host_frametime;  // the frame's length, or the tick's while a network tick runs
+extern int host_framecount;
+extern float netinterval;  // one network tick; 0 when ticks follow rendering

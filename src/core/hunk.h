@@ -1,0 +1,19 @@
+// The hunk: the one main memory block, allocated from both ends. Per-level data sits at the low end above
+// `host_hunklevel` and is released back to it at every map change; the high end holds temporary blocks.
+#pragma once
+
+// A zeroed, named block at the low end; never null (exhaustion is fatal).
+void* Hunk_Alloc(int size, const char* name);
+int Hunk_LowMark();
+void Hunk_FreeToLowMark(int mark);
+// Releases an active temporary block first.
+int Hunk_HighMark();
+void Hunk_FreeToHighMark(int mark);
+// A zeroed block at the high end named "temp"; null when it does not fit.
+void* Hunk_HighAllocName(int size);
+// The one temporary block, valid until the next temporary allocation or high-end release.
+void* Hunk_TempAlloc(int size);
+// The silent form of `hunk_print`'s checks; fatal on a damaged block.
+void Hunk_Check();
+
+extern int host_hunklevel;

@@ -10,6 +10,7 @@ enum commandsource_t {
 using xcommand_t = void (*)();
 struct commandentry_t;
 
+void Cmd_Init();
 // Returns the entry when it was allocated after start-up, else null.
 commandentry_t* Cmd_AddCommand(const char* name, xcommand_t function, commandsource_t source = CMDSRC_LOCAL);
 bool Cmd_Exists(const char* name);

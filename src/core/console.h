@@ -2,6 +2,7 @@
 // text ring, the console log and, while a remote console runs, its redirect buffer.
 #pragma once
 
+void Con_Init();
 [[gnu::format(printf, 1, 2)]] void Con_Printf(const char* format, ...);
 // Prints without drawing a frame, for bulk output before the client has signed on.
 [[gnu::format(printf, 1, 2)]] void Con_SafePrintf(const char* format, ...);

@@ -31,6 +31,7 @@ struct cvar_t {
     cvar_t* next;
 };
 
+void Cvar_Init();
 void Cvar_RegisterVariable(cvar_t* var);
 // The cvar of that name or a new user-defined one; null when the name belongs to a command.
 cvar_t* Cvar_Create(const char* name, const char* value);

@@ -22,6 +22,8 @@ enum loadfilememory_t {
     LOADFILE_MALLOC = 5,
 };
 
+// The byte-order functions and the start-up flags.
+void COM_Init();
 void COM_InitFilesystem();
 // The file's length, or -1 when it is missing; fills at most one of `handle` and `file`.
 int COM_FindFile(const char* filename, int* handle, FILE** file, unsigned int* path_id);

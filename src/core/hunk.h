@@ -2,6 +2,8 @@
 // `host_hunklevel` and is released back to it at every map change; the high end holds temporary blocks.
 #pragma once
 
+// Formats the main block as the hunk, carves the zone from it and starts the cache.
+void Memory_Init(void* buf, int size);
 // A zeroed, named block at the low end; never null (exhaustion is fatal).
 void* Hunk_Alloc(int size, const char* name);
 int Hunk_LowMark();

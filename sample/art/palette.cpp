@@ -29,10 +29,11 @@ constexpr RampColours kRamps[14] = {
 
 // Lava, from deep red embers up to white-hot, and the lamps and signals of the last ramp.
 constexpr RampColours kLava = {{112, 16, 0}, {255, 120, 16}, {255, 252, 190}};
+// Brightest first, as in the other ramps that run downwards.
 constexpr kit::Rgb kLights[16] = {
-    {255, 255, 236}, {232, 242, 255}, {190, 222, 255}, {140, 192, 255}, {92, 150, 255}, {44, 102, 232},
-    {204, 255, 204}, {124, 255, 152}, {40, 222, 110},  {255, 222, 124}, {255, 182, 64}, {255, 124, 204},
-    {255, 64, 224},  {184, 44, 255},  {255, 255, 255}, {0, 0, 0},  // 255: transparent
+    {255, 255, 255}, {255, 255, 236}, {232, 242, 255}, {190, 222, 255}, {204, 255, 204}, {255, 222, 124},
+    {140, 192, 255}, {255, 124, 204}, {255, 64, 224},  {124, 255, 152}, {255, 182, 64},  {92, 150, 255},
+    {184, 44, 255},  {44, 102, 232},  {40, 222, 110},  {0, 0, 0},  // 255: transparent
 };
 
 uint8_t Mix(uint8_t a, uint8_t b, int step, int steps) {

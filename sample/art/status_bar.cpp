@@ -285,7 +285,7 @@ void AddFaces(SampleBuild& build) {
     AddLump(build, "face_invis", FacePicture({0, false, Shade(RAMP_VIOLET, 13), 200}));
     AddLump(build, "face_invul2", FacePicture({0, false, Shade(RAMP_LAVA, 15), 0, true}));
     AddLump(build, "face_inv2", FacePicture({0, false, Shade(RAMP_LAVA, 15), 200, true}));
-    AddLump(build, "face_quad", FacePicture({0, false, Shade(RAMP_LIGHTS, 11), 0}));
+    AddLump(build, "face_quad", FacePicture({0, false, Shade(RAMP_LIGHTS, 12), 0}));
 }
 
 }  // namespace

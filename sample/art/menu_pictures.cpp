@@ -61,8 +61,19 @@ ArtCanvas Plaque() {
     Canvas_VerticalGradient(c, 2, 2, 28, 156, Shade(RAMP_SLATE, 6), Shade(RAMP_SLATE, 2));
     Canvas_Grain(c, 2, 2, 28, 156, 4, 51);
     Canvas_Bevel(c, 0, 0, 32, 160, Shade(RAMP_BRONZE, 11), Shade(RAMP_BRONZE, 3), 2);
-    Canvas_Ring(c, 32, 28, 14, 20, Shade(RAMP_BRONZE, 9));
-    Canvas_Fill(c, 15, 6, 2, 20, Shade(RAMP_BRONZE, 9));
+    // The rune of the deep, as on the console: a stem with two rising arms over a diamond.
+    const ArtColour rune = Shade(RAMP_BRONZE, 10);
+    Canvas_Fill(c, 15, 8, 2, 20, rune);
+    for (int i = 0; i < 7; ++i) {
+        Canvas_Fill(c, 8 + i, 10 + i, 2, 1, rune);
+        Canvas_Fill(c, 22 - i, 10 + i, 2, 1, rune);
+    }
+    for (int i = 0; i < 4; ++i) {
+        Canvas_Fill(c, 15 - i, 28 + i, 1, 1, rune);
+        Canvas_Fill(c, 16 + i, 28 + i, 1, 1, rune);
+        Canvas_Fill(c, 15 - i, 35 - i, 1, 1, rune);
+        Canvas_Fill(c, 16 + i, 35 - i, 1, 1, rune);
+    }
     const std::string name = "KORVA";
     for (size_t i = 0; i < name.size(); ++i)
         Font_DrawTitle(c, 9, 44 + 22 * static_cast<int>(i), name.substr(i, 1), 2, kTitleTop, kTitleBottom);

@@ -103,6 +103,32 @@ SynthBuffer Landing() {
     return b;
 }
 
+// Track 2, "The Deep": a drone on D and A that breathes, under a slow bell figure. The drone's frequencies
+// make whole cycles in the track's 16 seconds, so the music loops without a seam.
+SynthBuffer DeepTrack() {
+    constexpr double kSeconds = 16;
+    constexpr int kRate = 22050;
+    SynthBuffer b = Synth_Make(kSeconds, kRate);
+    auto whole = [&](double hz) { return std::round(hz * kSeconds) / kSeconds; };
+    for (double hz : {73.4, 110.0, 146.8}) Synth_AddTone(b, 0, kSeconds, whole(hz), whole(hz), 0.3, 0, 1e9);
+    for (size_t i = 0; i < b.samples.size(); ++i) {
+        const double t = static_cast<double>(i) / kRate;
+        b.samples[i] *= 0.7 + 0.3 * std::sin(2 * std::numbers::pi * t / 8);
+    }
+    // D minor, one bell a second, each with a quieter fifth above; the last ones fade before the loop.
+    constexpr double kFigure[16] = {293.7, 349.2, 440.0, 392.0, 349.2, 293.7, 261.6, 293.7,
+                                    220.0, 261.6, 293.7, 349.2, 329.6, 293.7, 0,     0};
+    for (int k = 0; k < 16; ++k) {
+        if (kFigure[k] == 0) continue;
+        Synth_AddTone(b, k, 1.9, kFigure[k], kFigure[k], 0.35, 0.01, 0.45);
+        Synth_AddTone(b, k, 1.9, kFigure[k] * 1.5, kFigure[k] * 1.5, 0.08, 0.01, 0.3);
+        Synth_AddTone(b, k, 1.0, kFigure[k] * 2.76, kFigure[k] * 2.76, 0.05, 0.002, 0.08);
+    }
+    Synth_AddNoise(b, 0, kSeconds, 180, 180, 0.15, 0, 1e9, 71);
+    Synth_Normalise(b, 0.7);
+    return b;
+}
+
 void Add(SampleBuild& build, const std::string& name, const SynthBuffer& b, bool loop = false) {
     Sample_AddFile(build, "sound/" + name + ".wav", Synth_Wav(b, loop));
 }
@@ -125,4 +151,5 @@ void Sounds_Add(SampleBuild& build) {
     Add(build, "hknight/hit", Hit(120, 6000, 62));
     Add(build, "misc/h2ohit1", Splash());
     Add(build, "demon/dland2", Landing());
+    Sample_AddFile(build, "music/track02.wav", Synth_Wav(DeepTrack(), false));
 }

@@ -173,11 +173,13 @@ TEST(SampleWad, CharacterSetFillsTheCellsThatTheScreenDraws) {
 }
 
 TEST(SampleSounds, AreMonoPcmAndTheAmbientOnesLoop) {
-    const char* const names[] = {"ambience/water1", "ambience/wind2", "misc/talk",    "misc/menu1",   "misc/menu2",
-                                 "misc/menu3",      "weapons/tink1",  "weapons/ric1", "weapons/ric2", "weapons/ric3",
-                                 "weapons/r_exp3",  "wizard/hit",     "hknight/hit",  "misc/h2ohit1", "demon/dland2"};
-    for (const char* name : names) {
-        const std::string path = std::string("sound/") + name + ".wav";
+    // The music track is named by the maps' "sounds" key; it loops by rewinding, without a cue point.
+    const char* const paths[] = {
+        "sound/ambience/water1.wav", "sound/ambience/wind2.wav", "sound/misc/talk.wav",      "sound/misc/menu1.wav",
+        "sound/misc/menu2.wav",      "sound/misc/menu3.wav",     "sound/weapons/tink1.wav",  "sound/weapons/ric1.wav",
+        "sound/weapons/ric2.wav",    "sound/weapons/ric3.wav",   "sound/weapons/r_exp3.wav", "sound/wizard/hit.wav",
+        "sound/hknight/hit.wav",     "sound/misc/h2ohit1.wav",   "sound/demon/dland2.wav",   "music/track02.wav"};
+    for (const std::string path : paths) {
         ASSERT_TRUE(Built().files.contains(path)) << path;
         const kit::Bytes& wav = Built().files.at(path);
         ASSERT_GT(wav.size(), 44u);
@@ -187,7 +189,7 @@ TEST(SampleSounds, AreMonoPcmAndTheAmbientOnesLoop) {
         const int bits = wav[34] | wav[35] << 8;
         EXPECT_TRUE(bits == 8 || bits == 16) << path;
         const bool cue = std::search(wav.begin(), wav.end(), std::begin("cue "), std::begin("cue ") + 4) != wav.end();
-        EXPECT_EQ(cue, std::string(name).starts_with("ambience/")) << path;
+        EXPECT_EQ(cue, path.starts_with("sound/ambience/")) << path;
     }
 }
 

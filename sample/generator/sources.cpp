@@ -1,6 +1,7 @@
 #include "generator/sources.h"
 
 #include "art/art.h"
+#include "models/models.h"
 #include "sounds/sounds.h"
 
 namespace {
@@ -20,6 +21,8 @@ constexpr SampleSource kSources[] = {
     {"character set and console pictures", Art_AddConsolePictures},
     {"status bar pictures", Art_AddStatusBar},
     {"menu and screen pictures", Art_AddMenuPictures},
+    {"models", Models_Add},
+    {"sprites", Models_AddSprites},
     {"sounds", Sounds_Add},
 };
 

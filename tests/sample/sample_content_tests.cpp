@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <map>
+#include <set>
 #include <string>
 
 #include "generator/sources.h"
@@ -199,4 +201,32 @@ TEST(SampleBaseDirectory, StartsTheClientWithItsFourScriptLinesAndHasLocalizedTe
     const kit::Bytes& loc = Built().loose.at("localization/loc_english.txt");
     EXPECT_NE(std::string(loc.begin(), loc.end()).find(" = "), std::string::npos);
     for (const char* never : {"config.cfg", "autoexec.cfg", "halvern.pak"}) EXPECT_FALSE(Built().files.contains(never));
+}
+
+TEST(SampleModels, PlayerAndBeamSegmentsAreAliasModelsAndSpritesCoverEveryOrientation) {
+    auto float_at = [](const kit::Bytes& b, size_t at) {
+        const uint32_t word = static_cast<uint32_t>(Int32At(b, at));
+        float f;
+        std::memcpy(&f, &word, 4);
+        return f;
+    };
+    for (const char* name :
+         {"progs/player.mdl", "progs/bolt.mdl", "progs/bolt2.mdl", "progs/bolt3.mdl", "progs/beam.mdl"}) {
+        ASSERT_TRUE(Built().files.contains(name)) << name;
+        const kit::Bytes& mdl = Built().files.at(name);
+        EXPECT_EQ(std::string(mdl.begin(), mdl.begin() + 4), "UXPO") << name;
+        EXPECT_EQ(Int32At(mdl, 4), 6) << name;
+        EXPECT_EQ(mdl[84 + 4], 0) << name;  // the top-left skin pixel: no flood fill
+        if (std::string(name) != "progs/player.mdl") {
+            EXPECT_NEAR(float_at(mdl, 20), 0, 1e-4) << name;        // the segment starts at the origin ...
+            EXPECT_NEAR(float_at(mdl, 8) * 255, 30, 1e-3) << name;  // ... and is 30 units long
+        }
+    }
+    std::set<int> orientations;
+    for (const char* name : {"s_explod", "s_bubble", "s_light", "s_mark", "s_spark"}) {
+        const kit::Bytes& spr = Built().files.at(std::string("progs/") + name + ".spr");
+        EXPECT_EQ(std::string(spr.begin(), spr.begin() + 4), "UXSP") << name;
+        orientations.insert(Int32At(spr, 8));
+    }
+    EXPECT_EQ(orientations, (std::set<int>{0, 1, 2, 3, 4}));
 }

@@ -180,7 +180,10 @@ TEST(SampleSounds, AreMonoPcmAndTheAmbientOnesLoop) {
         "sound/ambience/water1.wav", "sound/ambience/wind2.wav", "sound/misc/talk.wav",      "sound/misc/menu1.wav",
         "sound/misc/menu2.wav",      "sound/misc/menu3.wav",     "sound/weapons/tink1.wav",  "sound/weapons/ric1.wav",
         "sound/weapons/ric2.wav",    "sound/weapons/ric3.wav",   "sound/weapons/r_exp3.wav", "sound/wizard/hit.wav",
-        "sound/hknight/hit.wav",     "sound/misc/h2ohit1.wav",   "sound/demon/dland2.wav",   "music/track02.wav"};
+        "sound/hknight/hit.wav",     "sound/misc/h2ohit1.wav",   "sound/demon/dland2.wav",   "sound/weapons/pulse.wav",
+        "sound/weapons/ember.wav",   "sound/items/pickup.wav",   "sound/items/respawn.wav",  "sound/warden/sight.wav",
+        "sound/warden/strike.wav",   "sound/warden/pain.wav",    "sound/warden/death.wav",   "music/track01.wav",
+        "music/track02.wav"};
     for (const std::string path : paths) {
         ASSERT_TRUE(Built().files.contains(path)) << path;
         const kit::Bytes& wav = Built().files.at(path);
@@ -203,21 +206,33 @@ TEST(SampleBaseDirectory, StartsTheClientWithItsFourScriptLinesAndHasLocalizedTe
     for (const char* never : {"config.cfg", "autoexec.cfg", "halvern.pak"}) EXPECT_FALSE(Built().files.contains(never));
 }
 
-TEST(SampleModels, PlayerAndBeamSegmentsAreAliasModelsAndSpritesCoverEveryOrientation) {
+TEST(SampleModels, EveryModelOfTheProgramIsThereAndSpritesCoverEveryOrientation) {
     auto float_at = [](const kit::Bytes& b, size_t at) {
         const uint32_t word = static_cast<uint32_t>(Int32At(b, at));
         float f;
         std::memcpy(&f, &word, 4);
         return f;
     };
-    for (const char* name :
-         {"progs/player.mdl", "progs/bolt.mdl", "progs/bolt2.mdl", "progs/bolt3.mdl", "progs/beam.mdl"}) {
+    // Skins and frames that the game program counts on.
+    const struct {
+        const char* name;
+        int skins, frames;
+    } models[] = {
+        {"progs/player.mdl", 1, 17}, {"progs/warden.mdl", 1, 12}, {"progs/pickup.mdl", 5, 1},
+        {"progs/torch.mdl", 1, 1},   {"progs/ember.mdl", 1, 1},   {"progs/v_pulse.mdl", 1, 1},
+        {"progs/v_ember.mdl", 1, 1}, {"progs/bolt.mdl", 1, 1},    {"progs/bolt2.mdl", 1, 1},
+        {"progs/bolt3.mdl", 1, 1},   {"progs/beam.mdl", 1, 1},
+    };
+    for (const auto& m : models) {
+        const std::string name = m.name;
         ASSERT_TRUE(Built().files.contains(name)) << name;
         const kit::Bytes& mdl = Built().files.at(name);
         EXPECT_EQ(std::string(mdl.begin(), mdl.begin() + 4), "UXPO") << name;
         EXPECT_EQ(Int32At(mdl, 4), 6) << name;
+        EXPECT_EQ(Int32At(mdl, 48), m.skins) << name;
+        EXPECT_EQ(Int32At(mdl, 68), m.frames) << name;
         EXPECT_EQ(mdl[84 + 4], 0) << name;  // the top-left skin pixel: no flood fill
-        if (std::string(name) != "progs/player.mdl") {
+        if (name.starts_with("progs/bolt") || name == "progs/beam.mdl") {
             EXPECT_NEAR(float_at(mdl, 20), 0, 1e-4) << name;        // the segment starts at the origin ...
             EXPECT_NEAR(float_at(mdl, 8) * 255, 30, 1e-3) << name;  // ... and is 30 units long
         }

@@ -231,7 +231,9 @@ TEST(SampleModels, EveryModelOfTheProgramIsThereAndSpritesCoverEveryOrientation)
         EXPECT_EQ(Int32At(mdl, 4), 6) << name;
         EXPECT_EQ(Int32At(mdl, 48), m.skins) << name;
         EXPECT_EQ(Int32At(mdl, 68), m.frames) << name;
-        EXPECT_EQ(mdl[84 + 4], 0) << name;  // the top-left skin pixel: no flood fill
+        // The top-left pixel of the first skin image is 0, so the loader does not flood-fill it.
+        const bool group = Int32At(mdl, 84) != 0;
+        EXPECT_EQ(mdl[group ? 84 + 8 + 4 * Int32At(mdl, 88) : 84 + 4], 0) << name;
         if (name.starts_with("progs/bolt") || name == "progs/beam.mdl") {
             EXPECT_NEAR(float_at(mdl, 20), 0, 1e-4) << name;        // the segment starts at the origin ...
             EXPECT_NEAR(float_at(mdl, 8) * 255, 30, 1e-3) << name;  // ... and is 30 units long

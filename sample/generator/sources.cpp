@@ -21,6 +21,7 @@ constexpr SampleSource kSources[] = {
     {"character set and console pictures", Art_AddConsolePictures},
     {"status bar pictures", Art_AddStatusBar},
     {"menu and screen pictures", Art_AddMenuPictures},
+    {"effect images", Art_AddEffectImages},
     {"models", Models_Add},
     {"sprites", Models_AddSprites},
     {"sounds", Sounds_Add},

@@ -114,16 +114,21 @@ void RunFrame(double elapsed) {
     ++host_framecount;
 }
 
+// Set while the steps of a host error run: another host error among them has no frame left to abandon.
+struct hosterrorguard_t {
+    hosterrorguard_t() { host_error_running = true; }
+    ~hosterrorguard_t() { host_error_running = false; }
+};
+
 void RecoverFromHostError(const char* message) {
     if (host_error_running) Sys_Error("Host_Error: recursively entered");
-    host_error_running = true;
+    hosterrorguard_t guard;
     try {
         Con_Printf("Host_Error: %s\n", message);
         if (host_dedicated) Sys_Error("Host_Error: %s\n", message);
     } catch (const HostError&) {
         Sys_Error("Host_Error: recursively entered");
     }
-    host_error_running = false;
 }
 
 void EndGame(const char* message) {

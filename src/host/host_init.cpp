@@ -38,12 +38,6 @@ void InitMemory() {
     Memory_Init(host_parms->membase, host_parms->memsize);
 }
 
-void InitLocal() {
-    Cmd_AddCommand("version", Host_Version_f);
-    for (cvar_t* var : host_cvars) Cvar_RegisterVariable(var);
-    Cvar_SetCallback(&host_maxfps, Host_MaxFpsChanged);
-}
-
 void MarkHostLevel() {
     Hunk_Alloc(0, "-HOST_HUNKLEVEL-");
     host_hunklevel = Hunk_LowMark();
@@ -72,7 +66,7 @@ void Host_Init() {
     Cvar_Init();
     COM_Init();
     COM_InitFilesystem();
-    InitLocal();
+    Host_InitLocal();
     W_LoadWadFile("gfx.wad");
     if (!host_dedicated) Con_Init();
     Con_Printf("Exe: %s %s\n", build_time, build_date);
@@ -82,6 +76,12 @@ void Host_Init() {
     host_initialized = true;
     Con_Printf("\n========= Korva Initialized =========\n\n");
     QueueFirstScripts();
+}
+
+void Host_InitLocal() {
+    Cmd_AddCommand("version", Host_Version_f);
+    for (cvar_t* var : host_cvars) Cvar_RegisterVariable(var);
+    Cvar_SetCallback(&host_maxfps, Host_MaxFpsChanged);
 }
 
 void Host_Version_f() {

@@ -1,5 +1,6 @@
 #include "core/strings.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 

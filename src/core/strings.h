@@ -6,6 +6,8 @@
 #include <cstdarg>
 #include <cstddef>
 
+#include "core/tokens.h"  // the tokenizer is part of the same toolbox
+
 // Bounded printf: the output is always terminated when `size` is not 0. Returns the length the whole text would
 // have had, or `size` when formatting failed.
 int COM_VFormat(char* buffer, size_t size, const char* format, va_list args);

@@ -14,6 +14,7 @@
 #include "core/host_cvars.h"
 #include "core/host_state.h"
 #include "core/hunk.h"
+#include "core/command_line.h"
 #include "core/strings.h"
 #include "platform/system.h"
 

@@ -10,8 +10,7 @@
 #include "core/host_cvars.h"
 #include "core/host_state.h"
 #include "core/hunk.h"
-#include "core/localization.h"
-#include "core/wad.h"
+#include "core/strings.h"
 #include "host/build_info.h"
 #include "host/host.h"
 
@@ -62,16 +61,14 @@ void Host_Init() {
     InitMemory();
     Cbuf_Init();
     Cmd_Init();
-    if (COM_CheckParm("-condebug")) Con_OpenLog();
+    if (COM_CheckParm("-condebug")) Con_OpenDebugLog();
     Cvar_Init();
     COM_Init();
     COM_InitFilesystem();
     Host_InitLocal();
-    W_LoadWadFile("gfx.wad");
     if (!host_dedicated) Con_Init();
     Con_Printf("Exe: %s %s\n", build_time, build_date);
     Con_Printf("%4.1f megabyte heap\n", host_parms->memsize / 1048576.0);
-    LOC_LoadFile("localization/loc_english.txt");
     MarkHostLevel();
     host_initialized = true;
     Con_Printf("\n========= Korva Initialized =========\n\n");
@@ -80,6 +77,7 @@ void Host_Init() {
 
 void Host_InitLocal() {
     Cmd_AddCommand("version", Host_Version_f);
+    Host_InitCommands();
     for (cvar_t* var : host_cvars) Cvar_RegisterVariable(var);
     Cvar_SetCallback(&host_maxfps, Host_MaxFpsChanged);
 }

@@ -1,7 +1,6 @@
 #include <cstdio>
 
 #include "core/console.h"
-#include "core/localization.h"
 #include "host/host.h"
 
 namespace {
@@ -15,6 +14,5 @@ void Host_Shutdown() {
     }
     shutting_down = true;
     Host_WriteConfig();
-    Con_CloseLog();
-    LOC_Shutdown();
+    Con_CloseDebugLog();
 }

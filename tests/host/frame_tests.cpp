@@ -7,6 +7,7 @@
 #include "core/cmd.h"
 #include "core/cmd_buffer.h"
 #include "core/command_line.h"
+#include "core/console.h"
 #include "core/cvar.h"
 #include "core/errors.h"
 #include "core/hooks.h"
@@ -177,4 +178,20 @@ TEST(Frame, AHostErrorOnADedicatedServerIsFatal) {
     } catch (const SysError& error) {
         EXPECT_STREQ(error.what(), "Host_Error: boom\n");
     }
+}
+
+// A remote console's redirect that an error cut short must not keep taking the prints.
+TEST(Frame, AHostErrorEndsARedirectLeftOpen) {
+    Host host;
+    static std::string redirected;
+    core_hooks.UpdateScreen = [] {
+        Con_BeginRedirect([](const char* text) { redirected += text; });
+        Con_Printf("inside\n");
+        Host_Error("cut short");
+    };
+    testing::internal::CaptureStdout();
+    Host_FrameBody(0.1);
+    Con_Printf("after\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "inside\nHost_Error: cut short\nafter\n");
+    EXPECT_EQ(redirected, "");
 }

@@ -12,7 +12,7 @@ extern char com_cmdline[256];
 
 extern bool safemode;
 extern bool valke_mode;
-extern bool sorvanic_mode;  // also set by the `murne` modification
+extern bool sorvanic_mode;   // also set by the `murne` modification
 extern bool standard_korva;  // neither mission pack
 
 // Called once by the process entry, before anything reads arguments. Prints the joined line, with the value of

@@ -15,6 +15,7 @@
 #include "core/errors.h"
 #include "core/filesystem.h"
 #include "core/hooks.h"
+#include "core/host_cvars.h"
 #include "core/host_state.h"
 #include "core/hunk.h"
 #include "core/strings.h"
@@ -42,7 +43,9 @@ struct aliasentry_t {
     char* value;  // zone text ending in a line end
 };
 
-char FoldCase(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char FoldCase(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 bool EqualNoCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -141,7 +144,9 @@ void RemoveAlias(aliasentry_t* alias) {
     Z_Free(alias);
 }
 
-void PrintAlias(const aliasentry_t* alias) { Con_Printf("   %s: %s", alias->name, alias->value); }
+void PrintAlias(const aliasentry_t* alias) {
+    Con_Printf("   %s: %s", alias->name, alias->value);
+}
 
 void Cmd_Alias_f() {
     const int argc = Cmd_Argc();
@@ -361,7 +366,9 @@ commandentry_t* Cmd_AddCommand(const char* name, xcommand_t function, commandsou
     return entry->dynamic ? entry : nullptr;
 }
 
-bool Cmd_Exists(const char* name) { return CommandsNamed(name) != nullptr; }
+bool Cmd_Exists(const char* name) {
+    return CommandsNamed(name) != nullptr;
+}
 
 bool Cmd_IsLocalCommand(const char* name) {
     const auto* entries = CommandsNamed(name);
@@ -397,14 +404,18 @@ void Cmd_TokenizeString(const char* text) {
     }
 }
 
-int Cmd_Argc() { return cmd_args.count; }
+int Cmd_Argc() {
+    return cmd_args.count;
+}
 
 const char* Cmd_Arg(int index) {
     if (index < 0 || index >= cmd_args.count) return "";
     return cmd_args.storage.c_str() + cmd_args.offsets[index];
 }
 
-const char* Cmd_Args() { return cmd_args.rest.c_str(); }
+const char* Cmd_Args() {
+    return cmd_args.rest.c_str();
+}
 
 bool Cmd_ExecuteString(const char* text, commandsource_t source) {
     cmd_source = source;
@@ -414,9 +425,7 @@ bool Cmd_ExecuteString(const char* text, commandsource_t source) {
     if (RunCommand(name, source)) return true;
 
     switch (source) {
-        case CMDSRC_CLIENT:
-            Con_DPrintf("%s tried to %s\n", core_hooks.ClientName ? core_hooks.ClientName() : "client", text);
-            return false;
+        case CMDSRC_CLIENT: Con_DPrintf("%s tried to %s\n", core_hooks.ClientName(), text); return false;
         case CMDSRC_SERVER: return false;
         case CMDSRC_LOCAL: break;
     }
@@ -432,8 +441,7 @@ bool Cmd_ExecuteString(const char* text, commandsource_t source) {
             Cvar_SetQuick(var, Cmd_Arg(1));
         return true;
     }
-    if (cl_warncmd.value != 0 || Con_DeveloperLevel() != 0)
-        Con_Printf("Unknown command \"%s\"\n", name);
+    if (cl_warncmd.value != 0 || developer.value != 0) Con_Printf("Unknown command \"%s\"\n", name);
     return true;
 }
 

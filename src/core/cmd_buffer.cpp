@@ -29,7 +29,9 @@ int execute_depth = 0;
 int expansions = 0;
 bool expansion_warned = false;
 
-int Pending() { return cmd_text.end - cmd_text.start; }
+int Pending() {
+    return cmd_text.end - cmd_text.start;
+}
 
 // Room for `length` more bytes at the end; the pending text moves down to the front when it must.
 char* ReserveAtEnd(int length) {
@@ -63,7 +65,9 @@ int FirstLineLength(bool& terminated) {
     return pending;
 }
 
-void Cmd_Wait_f() { cmd_wait = true; }
+void Cmd_Wait_f() {
+    cmd_wait = true;
+}
 
 // The `+` arguments of the command line as commands: "-window +map yard +skill 2" gives "map yard; skill 2 ".
 void Cmd_StuffCmds_f() {
@@ -101,7 +105,9 @@ void Cbuf_Init() {
     Cmd_AddCommand("wait", Cmd_Wait_f);
 }
 
-int Cbuf_PendingSize() { return Pending(); }
+int Cbuf_PendingSize() {
+    return Pending();
+}
 
 void Cbuf_AddText(const char* text) {
     const int length = static_cast<int>(std::strlen(text));

@@ -118,7 +118,9 @@ void Cvar_Reset_f() {
     Cvar_Reset(Cmd_Arg(1));
 }
 
-void ResetVar(cvar_t* var) { Cvar_SetQuick(var, var->default_string); }
+void ResetVar(cvar_t* var) {
+    Cvar_SetQuick(var, var->default_string);
+}
 
 void Cvar_ResetAll_f() {
     for (cvar_t* var = cvar_vars; var; var = var->next) ResetVar(var);

@@ -2,6 +2,8 @@
 // read here: -safe and the mission packs.
 #pragma once
 
+#include "core/strings.h"  // switch values are read with COM_ParseInt
+
 constexpr int MAX_NUM_ARGVS = 50;
 
 extern int com_argc;

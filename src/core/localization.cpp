@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr const char* LOC_FILE = "localization/loc_english.txt";
 constexpr const char* LOC_PACK = "KorvaUL.vpa";
 constexpr size_t FORMAT_CHARS = 1023;
 
@@ -31,6 +30,7 @@ struct locstate_t {
 };
 
 locstate_t loc;
+const char* loc_filename = "localization/loc_english.txt";
 char formatted[FORMAT_CHARS + 1];
 
 uint32_t HashKey(const char* key) {
@@ -73,7 +73,7 @@ char* ReadFromDataPack(const std::string& path) {
     if (!zip) return nullptr;
     char* text = nullptr;
     unz_file_info64 info;
-    if (unzLocateFile(zip, LOC_FILE, 1) == UNZ_OK &&
+    if (unzLocateFile(zip, loc_filename, 1) == UNZ_OK &&
         unzGetCurrentFileInfo64(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) == UNZ_OK &&
         info.uncompressed_size < static_cast<uint64_t>(INT_MAX) && unzOpenCurrentFile(zip) == UNZ_OK) {
         const auto size = static_cast<unsigned>(info.uncompressed_size);
@@ -161,22 +161,23 @@ void BuildIndex() {
 
 }  // namespace
 
-void LOC_LoadFile() {
+void LOC_LoadFile(const char* filename) {
+    loc_filename = filename;
     LOC_Shutdown();
     Con_Printf("\nLanguage initialization\n");
-    loc.text = ReadLooseFile(std::string(com_basedir) + "/" + LOC_FILE);
+    loc.text = ReadLooseFile(std::string(com_basedir) + "/" + loc_filename);
     if (!loc.text) loc.text = ReadFromDataPack(std::string(com_basedir) + "/" + LOC_PACK);
     if (!loc.text) {
-        Con_Printf("Couldn't load '%s'\nfrom '%s'\n", LOC_FILE, com_basedir);
+        Con_Printf("Couldn't load '%s'\nfrom '%s'\n", loc_filename, com_basedir);
         return;
     }
     ParseText();
     if (loc.entries.empty()) {
-        Con_Printf("No localized strings in file '%s'\n", LOC_FILE);
+        Con_Printf("No localized strings in file '%s'\n", loc_filename);
         return;
     }
     BuildIndex();
-    Con_Printf("Loaded %d strings from '%s'\n", static_cast<int>(loc.entries.size()), LOC_FILE);
+    Con_Printf("Loaded %d strings from '%s'\n", static_cast<int>(loc.entries.size()), loc_filename);
 }
 
 void LOC_Shutdown() {

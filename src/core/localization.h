@@ -3,8 +3,9 @@
 // "{N}" placeholders are filled with arguments.
 #pragma once
 
-// Discards any previous table and loads the file; a missing file leaves the table empty, with a message.
-void LOC_LoadFile();
+// Discards any previous table and loads the file from the base directory, else from the data pack; a missing
+// file leaves the table empty, with a message.
+void LOC_LoadFile(const char* filename = "localization/loc_english.txt");
 void LOC_Shutdown();
 // The value for "$key", or the text itself when it is not of that form or the key is unknown.
 const char* LOC_GetString(const char* text);

@@ -12,11 +12,11 @@
 
 namespace {
 
-constexpr const char* WAD_NAME = "gfx.wad";
 constexpr size_t WAD_HEADER_SIZE = 12;
 constexpr size_t WAD_RECORD_SIZE = 32;
 
 struct wadstate_t {
+    const char* filename;
     uint8_t* base;  // the whole file, from COM_LoadFileMalloc
     int64_t length;
     std::vector<wadlump_t> lumps;
@@ -49,14 +49,14 @@ void CorrectBounds(wadlump_t& lump) {
     const int64_t filepos = lump.filepos;
     if (filepos + lump.size > wad.length && filepos + lump.disksize <= wad.length) lump.size = lump.disksize;
     if (filepos > wad.length || lump.size < 0) {
-        Con_Printf("Wad file %s lump \"%.16s\" begins %u bytes beyond end of wad\n", WAD_NAME, lump.name,
+        Con_Printf("Wad file %s lump \"%.16s\" begins %u bytes beyond end of wad\n", wad.filename, lump.name,
                    static_cast<unsigned>(filepos - wad.length));
         lump.filepos = 0;
         int64_t size = lump.size < 0 ? 0 : lump.size;
         if (size > wad.length) size = wad.length;
         lump.size = static_cast<int32_t>(size);
     } else if (filepos < 0 || filepos + lump.size > wad.length) {
-        Con_Printf("Wad file %s lump \"%.16s\" extends %u bytes beyond end of wad (lump size: %u)\n", WAD_NAME,
+        Con_Printf("Wad file %s lump \"%.16s\" extends %u bytes beyond end of wad (lump size: %u)\n", wad.filename,
                    lump.name, static_cast<unsigned>(filepos + lump.size - wad.length),
                    static_cast<unsigned>(lump.size));
         const int64_t size = wad.length - filepos;
@@ -83,7 +83,7 @@ void ConvertPicture(const wadlump_t& lump) {
 
 bool ReadDirectory() {
     if (wad.length < static_cast<int64_t>(WAD_HEADER_SIZE) || std::memcmp(wad.base, "WAD2", 4) != 0) {
-        Con_Printf("Wad file %s doesn't have WAD2 id\n", WAD_NAME);
+        Con_Printf("Wad file %s doesn't have WAD2 id\n", wad.filename);
         return false;
     }
     ByteReader reader(wad.base, static_cast<size_t>(wad.length));
@@ -92,7 +92,7 @@ bool ReadDirectory() {
     const int32_t infotableofs = LittleLong(reader.I32());
     if (infotableofs < 0 || numlumps < 0 ||
         infotableofs + static_cast<int64_t>(numlumps) * static_cast<int64_t>(WAD_RECORD_SIZE) > wad.length) {
-        Con_Printf("Wad file %s header extends beyond end of file\n", WAD_NAME);
+        Con_Printf("Wad file %s header extends beyond end of file\n", wad.filename);
         return false;
     }
     reader.Seek(static_cast<size_t>(infotableofs));
@@ -107,17 +107,18 @@ bool ReadDirectory() {
 
 }  // namespace
 
-void W_LoadWadFile() {
+void W_LoadWadFile(const char* filename) {
+    wad.filename = filename;
     std::free(wad.base);
     wad.base = nullptr;
     wad.lumps.clear();
-    wad.base = COM_LoadFileMalloc(WAD_NAME);
+    wad.base = COM_LoadFileMalloc(wad.filename);
     if (!wad.base)
         Sys_Error(
             "W_LoadWadFile: couldn't load %s\n\nBasedir is: %s\n\nCheck that this has an ux1 subdirectory "
             "containing pak0.pak and pak1.pak, or use the -basedir command-line option to specify another "
             "directory.",
-            WAD_NAME, com_basedir);
+            wad.filename, com_basedir);
     wad.length = com_filesize;
     if (!ReadDirectory()) wad.lumps.clear();
 }

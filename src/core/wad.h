@@ -23,8 +23,8 @@ struct wadpic_t {
     int32_t height;
 };
 
-// Frees the previous archive and loads gfx.wad; fatal when the file is missing.
-void W_LoadWadFile();
+// Frees the previous archive and loads the archive (gfx.wad) through the search path; fatal when it is missing.
+void W_LoadWadFile(const char* filename = "gfx.wad");
 // The lump's data inside the loaded archive, with its record in `lump` when given; null when no lump has the
 // name (compared lower case, by at most 16 characters).
 const uint8_t* W_FindLump(const char* name, const wadlump_t** lump);

@@ -62,7 +62,7 @@ void Host_Init() {
     InitMemory();
     Cbuf_Init();
     Cmd_Init();
-    if (COM_CheckParm("-condebug")) Con_OpenLog();
+    if (COM_CheckParm("-condebug")) Con_OpenDebugLog();
     Cvar_Init();
     COM_Init();
     COM_InitFilesystem();

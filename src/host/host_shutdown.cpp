@@ -15,6 +15,6 @@ void Host_Shutdown() {
     }
     shutting_down = true;
     Host_WriteConfig();
-    Con_CloseLog();
+    Con_CloseDebugLog();
     LOC_Shutdown();
 }

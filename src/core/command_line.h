@@ -2,6 +2,8 @@
 // read here: -safe and the mission packs.
 #pragma once
 
+#include "core/strings.h"  // switch values are read with COM_ParseInt
+
 constexpr int MAX_NUM_ARGVS = 50;
 
 extern int com_argc;
@@ -12,7 +14,7 @@ extern char com_cmdline[256];
 
 extern bool safemode;
 extern bool valke_mode;
-extern bool sorvanic_mode;  // also set by the `murne` modification
+extern bool sorvanic_mode;   // also set by the `murne` modification
 extern bool standard_korva;  // neither mission pack
 
 // Called once by the process entry, before anything reads arguments. Prints the joined line, with the value of

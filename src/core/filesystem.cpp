@@ -83,8 +83,7 @@ int NotFound(const char* name, int* handle, FILE** file) {
     return -1;
 }
 
-int FindInPack(const searchpath_t* search, const packentry_t& entry, int* handle, FILE** file,
-               unsigned int* path_id) {
+int FindInPack(const searchpath_t* search, const packentry_t& entry, int* handle, FILE** file, unsigned int* path_id) {
     com_filefrompak = true;
     com_filesize = entry.filelen;
     if (path_id) *path_id = search->path_id;

@@ -10,7 +10,9 @@
 #include "core/host_cvars.h"
 #include "core/host_state.h"
 #include "core/hunk.h"
+#include "core/localization.h"
 #include "core/strings.h"
+#include "core/wad.h"
 #include "host/build_info.h"
 #include "host/host.h"
 
@@ -66,9 +68,11 @@ void Host_Init() {
     COM_Init();
     COM_InitFilesystem();
     Host_InitLocal();
+    W_LoadWadFile("gfx.wad");
     if (!host_dedicated) Con_Init();
     Con_Printf("Exe: %s %s\n", build_time, build_date);
     Con_Printf("%4.1f megabyte heap\n", host_parms->memsize / 1048576.0);
+    LOC_LoadFile("localization/loc_english.txt");
     MarkHostLevel();
     host_initialized = true;
     Con_Printf("\n========= Korva Initialized =========\n\n");

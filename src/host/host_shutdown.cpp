@@ -1,6 +1,7 @@
 #include <cstdio>
 
 #include "core/console.h"
+#include "core/localization.h"
 #include "host/host.h"
 
 namespace {
@@ -17,4 +18,5 @@ void Host_Shutdown() {
     loading_plaque_shown = true;
     Host_WriteConfig();
     Con_CloseDebugLog();
+    LOC_Shutdown();
 }

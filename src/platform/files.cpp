@@ -26,8 +26,7 @@ std::string FindEntryNoCase(const std::string& directory, std::string_view name)
     if (!dir) return {};
     std::string found;
     while (const dirent* entry = readdir(dir)) {
-        if (name.size() == std::strlen(entry->d_name) &&
-            strncasecmp(entry->d_name, name.data(), name.size()) == 0) {
+        if (name.size() == std::strlen(entry->d_name) && strncasecmp(entry->d_name, name.data(), name.size()) == 0) {
             found = entry->d_name;
             break;
         }

@@ -13,8 +13,7 @@ std::string Sys_FindFile(const char* path);
 long Sys_FileLength(FILE* file);
 
 // Calls `visit` for each entry of the directory but "." and ".."; false when it cannot be read.
-bool Sys_ListDirectory(const char* path, void (*visit)(const char* name, bool directory, void* context),
-                       void* context);
+bool Sys_ListDirectory(const char* path, void (*visit)(const char* name, bool directory, void* context), void* context);
 
 // True when the directory exists afterwards.
 bool Sys_CreateDirectory(const char* path);

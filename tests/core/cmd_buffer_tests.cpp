@@ -12,8 +12,6 @@
 
 namespace {
 
-cvar_t cmdline = {"cmdline", "", CVAR_READONLY};
-
 TEST(CommandBuffer, SplitsLinesAtSemicolonsOutsideQuotesAndComments) {
     CoreFixture core;
     const struct {
@@ -100,8 +98,8 @@ TEST(CommandBuffer, StuffcmdsRunsThePlusArgumentsOfTheCommandLine) {
 
 TEST(CommandBuffer, StuffcmdsWithoutPlusArgumentsInsertsALineEnd) {
     CoreFixture core;
-    cmdline.string = "halvern -window";
-    Cvar_RegisterVariable(&cmdline);
+    cvar_t line = {"cmdline", "halvern -window", CVAR_NONE};
+    Cvar_RegisterVariable(&line);
     Cmd_ExecuteString("stuffcmds", CMDSRC_LOCAL);
     EXPECT_EQ(Cbuf_PendingSize(), 1);
 }
@@ -119,8 +117,8 @@ TEST(CommandBuffer, ASelfRunningAliasStopsAfterTheExpansionBudget) {
 TEST(CommandBuffer, ASelfExecutingScriptStopsAfterTheExpansionBudget) {
     CoreFixture core;
     ScratchDir dir;
-    dir.Write("loop.cfg", "exec loop.cfg\n");
-    std::snprintf(com_gamedir, sizeof(com_gamedir), "%s", dir.path.c_str());
+    dir.Write("ux1/loop.cfg", "exec loop.cfg\n");
+    core.StartFiles(dir.path);
     core.Run("cl_warncmd 0\n");
     EXPECT_EQ(core.Run("exec loop.cfg\necho after\n"),
               "Cbuf_Execute: more than 10000 alias expansions and execs in one pass, skipping further ones\n"
@@ -131,10 +129,8 @@ TEST(CommandBuffer, ASelfExecutingScriptStopsAfterTheExpansionBudget) {
 TEST(CommandBuffer, AutoexecWaitAndCommandLineRunInOrder) {
     CoreFixture core;
     ScratchDir dir;
-    dir.Write("autoexec.cfg", "alias x \"echo 1;wait;echo 2\"\nx;echo 3\n");
-    std::snprintf(com_gamedir, sizeof(com_gamedir), "%s", dir.path.c_str());
-    cmdline.string = "halvern -dedicated +echo 4";
-    Cvar_RegisterVariable(&cmdline);
+    dir.Write("ux1/autoexec.cfg", "alias x \"echo 1;wait;echo 2\"\nx;echo 3\n");
+    core.StartFiles(dir.path, {"-dedicated", "+echo", "4"});
     core.Run("cl_warncmd 0\n");
     Cbuf_AddText("exec autoexec.cfg\n");
     Cbuf_AddText("stuffcmds\n");

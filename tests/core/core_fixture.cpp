@@ -3,8 +3,10 @@
 #include "core/cache.h"
 #include "core/cmd.h"
 #include "core/cmd_buffer.h"
+#include "core/command_line.h"
 #include "core/console.h"
 #include "core/cvar.h"
+#include "core/filesystem.h"
 #include "core/hunk.h"
 #include "core/zone.h"
 
@@ -48,4 +50,14 @@ std::string CoreFixture::Run(const char* text) {
     Cbuf_AddText(text);
     Cbuf_Execute();
     return Output();
+}
+
+void CoreFixture::StartFiles(const std::string& basedir, std::vector<std::string> arguments) {
+    argv_storage = {"halvern", "-basedir", basedir};
+    argv_storage.insert(argv_storage.end(), arguments.begin(), arguments.end());
+    argv.clear();
+    for (const std::string& argument : argv_storage) argv.push_back(argument.c_str());
+    COM_InitCommandLine(static_cast<int>(argv.size()), argv.data());
+    COM_InitFilesystem();
+    Output();
 }

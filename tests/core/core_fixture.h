@@ -9,10 +9,14 @@ struct CoreFixture {
     ~CoreFixture();
     CoreFixture(const CoreFixture&) = delete;
 
+    // Starts the file system over `basedir` (its game data in basedir/ux1) with these further arguments.
+    void StartFiles(const std::string& basedir, std::vector<std::string> arguments = {});
     // Everything printed since the last call.
     std::string Output();
     // Queues the text and runs the buffer until it is empty or waits.
     std::string Run(const char* text);
 
     std::vector<unsigned char> memory;
+    std::vector<std::string> argv_storage;
+    std::vector<const char*> argv;
 };

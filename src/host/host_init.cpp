@@ -93,6 +93,7 @@ void Host_Init() {
 
 void Host_InitLocal() {
     Cmd_AddCommand("version", Host_Version_f);
+    Cmd_AddCommand("game", COM_Game_f);
     Host_InitCommands();
     for (cvar_t* var : host_cvars) Cvar_RegisterVariable(var);
     Cvar_SetCallback(&host_maxfps, Host_MaxFpsChanged);

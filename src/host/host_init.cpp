@@ -11,6 +11,7 @@
 #include "core/host_state.h"
 #include "core/hunk.h"
 #include "core/localization.h"
+#include "core/strings.h"
 #include "core/wad.h"
 #include "host/build_info.h"
 #include "host/host.h"
@@ -80,6 +81,7 @@ void Host_Init() {
 
 void Host_InitLocal() {
     Cmd_AddCommand("version", Host_Version_f);
+    Host_InitCommands();
     for (cvar_t* var : host_cvars) Cvar_RegisterVariable(var);
     Cvar_SetCallback(&host_maxfps, Host_MaxFpsChanged);
 }

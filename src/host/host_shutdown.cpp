@@ -14,6 +14,8 @@ void Host_Shutdown() {
         return;
     }
     shutting_down = true;
+    // Prints from here on must not draw.
+    loading_plaque_shown = true;
     Host_WriteConfig();
     Con_CloseDebugLog();
     LOC_Shutdown();

@@ -8,13 +8,13 @@
 #include <filesystem>
 
 #include "core/cmd.h"
+#include "core/command_line.h"
 #include "core/errors.h"
 #include "core/filesystem.h"
 #include "core/hooks.h"
 #include "core/host_cvars.h"
 #include "core/host_state.h"
 #include "core/hunk.h"
-#include "core/command_line.h"
 #include "core/strings.h"
 #include "platform/system.h"
 

@@ -13,7 +13,7 @@ namespace {
 TEST(FileHandle, ReadsStopAtTheEndOfThePackEntry) {
     ScratchDir dir;
     dir.Write("ux1/pak0.pak", kit::PackFile(std::vector<kit::PackEntry>{{"first", kit::TextBytes("0123456789")},
-                                                                         {"second", kit::TextBytes("NEXT")}}));
+                                                                        {"second", kit::TextBytes("NEXT")}}));
     CoreFixture core;
     core.StartFiles(dir.path.string());
     fshandle_t* handle = FS_Open("first");

@@ -72,8 +72,8 @@ TEST(Pack, TheDirectoryRemainderIsIgnoredAndBadEntriesAreSkipped) {
     ScratchDir dir;
     CoreFixture core;
     kit::Bytes records = kit::TextBytes("0123456789");
-    for (const kit::Bytes& record : {Record("good", 12, 10), Record("negative", -1, 2), Record("long", 12, 1000),
-                                     Record("neglen", 12, -1)})
+    for (const kit::Bytes& record :
+         {Record("good", 12, 10), Record("negative", -1, 2), Record("long", 12, 1000), Record("neglen", 12, -1)})
         records.insert(records.end(), record.begin(), record.end());
     records.push_back(0xEE);
     records.push_back(0xEE);

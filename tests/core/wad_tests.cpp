@@ -78,12 +78,16 @@ TEST(Wad, LumpsOutsideTheFileAreCutWithAMessage) {
         int32_t filepos, size;
     } cases[] = {
         {{900, 500, 1000, 'D', "a"}, "", 900, 500},
-        {{900, 2000, 1000, 'D', "a"}, "Wad file gfx.wad lump \"a\" extends 400 bytes beyond end of wad (lump size: 1000)\n",
-         900, 600},
+        {{900, 2000, 1000, 'D', "a"},
+         "Wad file gfx.wad lump \"a\" extends 400 bytes beyond end of wad (lump size: 1000)\n",
+         900,
+         600},
         {{2000, 10, 10, 'D', "a"}, "Wad file gfx.wad lump \"a\" begins 500 bytes beyond end of wad\n", 0, 10},
         {{100, 10, -5, 'D', "a"}, "Wad file gfx.wad lump \"a\" begins 4294965896 bytes beyond end of wad\n", 0, 0},
         {{-100, 10, 10, 'D', "a"},
-         "Wad file gfx.wad lump \"a\" extends 4294965706 bytes beyond end of wad (lump size: 10)\n", 0, 0},
+         "Wad file gfx.wad lump \"a\" extends 4294965706 bytes beyond end of wad (lump size: 10)\n",
+         0,
+         0},
         {{1496, 4, 4, 'B', "a"}, "", 1496, 4},
     };
     WadFixture wad;

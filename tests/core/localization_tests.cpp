@@ -50,9 +50,15 @@ TEST(Localization, LinesGiveKeysAndValues) {
         const char* text;
         const char* value;
     } cases[] = {
-        {"$k", "v"},          {"$title", "say \"hi\" now"}, {"$spaced", "value with spaces"},
-        {"$tabbed", "a\tb"},  {"$crlf", "text\r"},          {"$odd", "q"},
-        {"$missing", "$missing"}, {"title", "title"},      {"$bad", "$bad"},
+        {"$k", "v"},
+        {"$title", "say \"hi\" now"},
+        {"$spaced", "value with spaces"},
+        {"$tabbed", "a\tb"},
+        {"$crlf", "text\r"},
+        {"$odd", "q"},
+        {"$missing", "$missing"},
+        {"title", "title"},
+        {"$bad", "$bad"},
     };
     for (const auto& c : cases) EXPECT_STREQ(LOC_GetString(c.text), c.value) << c.text;
 }

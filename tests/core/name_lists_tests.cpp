@@ -62,14 +62,14 @@ TEST(NameLists, NamesAreSortedWithoutCaseAndKeptOnce) {
 
 TEST(NameLists, MapsAndDemosComeFromDirectoriesAndAddOnPacks) {
     ScratchDir dir;
-    dir.Write("ux1/pak0.pak", kit::PackFile(std::vector<kit::PackEntry>{{"maps/stock.bsp", kit::Bytes(40000, 0)},
-                                                                         {"stock.dem", {1}}}));
+    dir.Write("ux1/pak0.pak",
+              kit::PackFile(std::vector<kit::PackEntry>{{"maps/stock.bsp", kit::Bytes(40000, 0)}, {"stock.dem", {1}}}));
     dir.Write("ux1/maps/e1m1.BSP", "x");
     dir.Write("ux1/maps/notes.txt", "x");
     dir.Write("ux1/intro.dem", "x");
     dir.Write("mod/pak0.pak", kit::PackFile(std::vector<kit::PackEntry>{{"maps/big.bsp", kit::Bytes(40000, 0)},
-                                                                         {"maps/small.bsp", kit::Bytes(20480, 0)},
-                                                                         {"demos/run.dem", {1}}}));
+                                                                        {"maps/small.bsp", kit::Bytes(20480, 0)},
+                                                                        {"demos/run.dem", {1}}}));
     dir.Write("mod/maps/loose.bsp", "x");
     CoreFixture core;
     core.StartFiles(dir.path.string(), {"-game", "mod"});

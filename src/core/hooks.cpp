@@ -7,8 +7,12 @@ void NoServer() {}
 void NoTextures(cacheuser_t*, bool) {}
 void NoScriptGlobals(cvar_t*) {}
 void NoSound() {}
-bool NotSignedOn() { return false; }
-const char* NoClient() { return ""; }
+bool NotSignedOn() {
+    return false;
+}
+const char* NoClient() {
+    return "";
+}
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include "core/command_line.h"
 #include "core/errors.h"
 #include "core/hunk.h"
+#include "core/strings.h"
 #include "core/zone.h"
 
 namespace {

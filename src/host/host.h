@@ -6,6 +6,8 @@ struct cvar_t;
 void Host_Init();
 // The host's own cvars and commands.
 void Host_InitLocal();
+// The console commands that steer several layers at once.
+void Host_InitCommands();
 // Runs at most once; also inside a fatal error, when it writes no configuration.
 void Host_Shutdown();
 // One frame of `elapsed` seconds; a Host_Error or Host_EndGame inside it ends only the frame.

@@ -124,6 +124,8 @@ void RecoverFromHostError(const char* message) {
     if (host_error_running) Sys_Error("Host_Error: recursively entered");
     hosterrorguard_t guard;
     try {
+        loading_plaque_shown = false;
+        Con_ClearNotify();
         Con_Printf("Host_Error: %s\n", message);
         if (host_dedicated) Sys_Error("Host_Error: %s\n", message);
     } catch (const HostError&) {
@@ -146,8 +148,11 @@ void Host_FrameBody(double elapsed) {
     try {
         RunFrame(elapsed);
     } catch (const HostError& error) {
+        // The unwinding skipped the ends of a forced screen update and of a remote console's redirect.
+        Con_ResetAfterError();
         RecoverFromHostError(error.what());
     } catch (const HostEndGame& error) {
+        Con_ResetAfterError();
         EndGame(error.what());
     }
 }

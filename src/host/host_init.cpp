@@ -11,6 +11,8 @@
 #include "core/host_state.h"
 #include "core/hunk.h"
 #include "core/localization.h"
+#include "core/name_lists.h"
+#include "core/strings.h"
 #include "core/wad.h"
 #include "host/build_info.h"
 #include "host/host.h"
@@ -38,6 +40,16 @@ void InitMemory() {
     Memory_Init(host_parms->membase, host_parms->memsize);
 }
 
+// What a client needs besides the server: the colour map and the name lists of the menus.
+void InitClientSide() {
+    host_colormap = COM_LoadHunkFile("gfx/colormap.lmp", nullptr);
+    if (!host_colormap) Sys_Error("Couldn't load gfx/colormap.lmp");
+    Host_BuildMapList();
+    Host_BuildModList();
+    Host_BuildDemoList();
+    Con_Printf("CDAudio disabled at compile time\n");
+}
+
 void MarkHostLevel() {
     Hunk_Alloc(0, "-HOST_HUNKLEVEL-");
     host_hunklevel = Hunk_LowMark();
@@ -62,7 +74,7 @@ void Host_Init() {
     InitMemory();
     Cbuf_Init();
     Cmd_Init();
-    if (COM_CheckParm("-condebug")) Con_OpenLog();
+    if (COM_CheckParm("-condebug")) Con_OpenDebugLog();
     Cvar_Init();
     COM_Init();
     COM_InitFilesystem();
@@ -71,6 +83,7 @@ void Host_Init() {
     if (!host_dedicated) Con_Init();
     Con_Printf("Exe: %s %s\n", build_time, build_date);
     Con_Printf("%4.1f megabyte heap\n", host_parms->memsize / 1048576.0);
+    if (!host_dedicated) InitClientSide();
     LOC_LoadFile("localization/loc_english.txt");
     MarkHostLevel();
     host_initialized = true;
@@ -80,6 +93,7 @@ void Host_Init() {
 
 void Host_InitLocal() {
     Cmd_AddCommand("version", Host_Version_f);
+    Host_InitCommands();
     for (cvar_t* var : host_cvars) Cvar_RegisterVariable(var);
     Cvar_SetCallback(&host_maxfps, Host_MaxFpsChanged);
 }

@@ -14,7 +14,9 @@ void Host_Shutdown() {
         return;
     }
     shutting_down = true;
+    // Prints from here on must not draw.
+    loading_plaque_shown = true;
     Host_WriteConfig();
-    Con_CloseLog();
+    Con_CloseDebugLog();
     LOC_Shutdown();
 }

@@ -12,6 +12,7 @@
 #include "core/errors.h"
 #include "core/host_cvars.h"
 #include "core/host_state.h"
+#include "core/strings.h"
 #include "host/build_info.h"
 #include "host/host.h"
 #include "host/system.h"

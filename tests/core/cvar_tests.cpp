@@ -4,9 +4,11 @@
 
 #include "core/cmd.h"
 #include "core/cvar.h"
+#include "core/file_handle.h"
 #include "core/hooks.h"
 #include "core/host_state.h"
 #include "core_fixture.h"
+#include "support/scratch_dir.h"
 
 namespace {
 
@@ -180,6 +182,39 @@ TEST(Cvars, UserDefinedCvars) {
     EXPECT_STREQ(Cvar_VariableString("user_thing"), "hello");
     EXPECT_STREQ(Cvar_VariableString("absent"), "");
     EXPECT_EQ(Cvar_VariableValue("absent"), 0);
+}
+
+TEST(Cvars, SelectedCvarsAreReadEarlyFromConfig) {
+    CoreFixture core;
+    ScratchDir dir;
+    dir.Write("ux1/config.cfg",
+              "bind \"k\" \"impulse 1\"\r\n"
+              "vid_width \"800\"\r\n"
+              "vid_height\t\"600\"  \n"
+              "vid_fullscreen \"1\" // windowed later\n"
+              "vid_vsync \"\n"
+              "vid_widthx \"5\"\n"
+              "vid_width2 \"2\"");
+    core.StartFiles(dir.path);
+    cvar_t width = {"vid_width", "640"}, height = {"vid_height", "480"}, full = {"vid_fullscreen", "0"},
+           vsync = {"vid_vsync", "0"}, width2 = {"vid_width2", "0"};
+    for (cvar_t* var : {&width, &height, &full, &vsync, &width2}) Cvar_RegisterVariable(var);
+
+    fshandle_t* handle = FS_Open("config.cfg");
+    ASSERT_NE(handle, nullptr);
+    const char* names[] = {"vid_width", "vid_height", "vid_fullscreen", "vid_vsync", "vid_width2", nullptr};
+    Cvar_ReadFromConfig(handle, names);
+    EXPECT_STREQ(width.string, "800");
+    EXPECT_STREQ(height.string, "600");
+    EXPECT_STREQ(full.string, "0");
+    EXPECT_STREQ(vsync.string, "0");
+    EXPECT_STREQ(width2.string, "2");
+    EXPECT_EQ(FS_Tell(handle), 0);
+    char first[4] = {};
+    EXPECT_EQ(FS_Read(first, 1, 4, handle), 4u);
+    EXPECT_EQ(std::string(first, 4), "bind");
+    FS_Close(handle);
+    Cvar_ReadFromConfig(nullptr, names);
 }
 
 }  // namespace

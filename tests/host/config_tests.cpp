@@ -46,7 +46,7 @@ struct Client {
     ScratchDir scratch;
 };
 
-void Run(const char* commands) {
+void Execute(const char* commands) {
     Cbuf_AddText(commands);
     Cbuf_Execute();
 }
@@ -55,7 +55,7 @@ void Run(const char* commands) {
 
 TEST(Config, HoldsTheArchivedCvarsInNameOrderThenVidRestart) {
     Client client;
-    Run("host_maxfps 100\n");
+    Execute("host_maxfps 100\n");
     Host_WriteConfig();
     EXPECT_EQ(client.scratch.Read("config.cfg"),
               "alpha \"x\"\n"
@@ -110,7 +110,7 @@ TEST(Shutdown, RunsOnce) {
 TEST(Version, NamesTheGameVersionAndThisProgram) {
     Client client;
     testing::internal::CaptureStdout();
-    Run("version\n");
+    Execute("version\n");
     const std::string printed = testing::internal::GetCapturedStdout();
     EXPECT_EQ(printed.substr(0, 19), "Korva Version 1.09\n");
     EXPECT_NE(printed.find("\nHalvern 1.13.0\nExe: "), std::string::npos) << printed;

@@ -7,6 +7,7 @@
 #include "core/cmd.h"
 #include "core/cmd_buffer.h"
 #include "core/command_line.h"
+#include "core/console.h"
 #include "core/cvar.h"
 #include "core/errors.h"
 #include "core/hooks.h"
@@ -49,7 +50,7 @@ int TicksOf(double elapsed) {
     return host_tickcount - before;
 }
 
-void Run(const char* commands) {
+void Execute(const char* commands) {
     Cbuf_AddText(commands);
     Cbuf_Execute();
 }
@@ -62,13 +63,13 @@ TEST(Frame, IsolationRunsFixedTicksFromAtMostAFifthOfASecond) {
     EXPECT_EQ(TicksOf(0.5), 14);
     EXPECT_NEAR(netaccumulator, 0.2 - 14 * TICK, 1e-6);
     EXPECT_NEAR(realtime - start, 0.5, 1e-9);
-    EXPECT_DOUBLE_EQ(host_frametime, 0.1);  // the frame's own time, clamped
+    EXPECT_FLOAT_EQ(host_frametime, 0.1f);  // the frame's own time, clamped, kept in single precision
 }
 
 TEST(Frame, WithoutIsolationEachFrameIsOneTick) {
     Host host;
     testing::internal::CaptureStdout();
-    Run("host_maxfps 72\n");
+    Execute("host_maxfps 72\n");
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Disabling renderer/network isolation.\n");
     EXPECT_EQ(TicksOf(0.5), 1);
     EXPECT_EQ(TicksOf(0.02), 1);
@@ -88,7 +89,7 @@ TEST(Frame, TheFpsSettingChoosesIsolation) {
 
 TEST(Frame, AnEarlyFrameIsSkippedAndItsTimeCarriedOver) {
     Host host;
-    Run("host_maxfps 100\n");
+    Execute("host_maxfps 100\n");
     const int frames = host_framecount;
     Host_FrameBody(0.004);
     Host_FrameBody(0.004);
@@ -113,7 +114,7 @@ TEST(Frame, TheCapHasALowerBoundOfTenFramesPerSecond) {
 
 TEST(Frame, WithoutACapTheFrameTimeIsNotClamped) {
     Host host;
-    Run("host_maxfps 0\n");
+    Execute("host_maxfps 0\n");
     EXPECT_EQ(TicksOf(0.5), 14);
     EXPECT_DOUBLE_EQ(host_frametime, 0.5);
     EXPECT_EQ(TicksOf(0.00001), 0);
@@ -122,17 +123,17 @@ TEST(Frame, WithoutACapTheFrameTimeIsNotClamped) {
 
 TEST(Frame, ScaleAndFixedRateReplaceTheFrameTime) {
     Host host;
-    Run("host_timescale 2\n");
+    Execute("host_timescale 2\n");
     Host_FrameBody(0.05);
     EXPECT_NEAR(host_frametime, 0.1, 1e-6);
-    Run("host_timescale 0; host_framerate 0.5\n");
+    Execute("host_timescale 0; host_framerate 0.5\n");
     Host_FrameBody(0.05);
     EXPECT_DOUBLE_EQ(host_frametime, 0.5);
 }
 
 TEST(Frame, WaitHoldsTheBufferUntilTheNextTick) {
     Host host;
-    Run("host_maxfps 0\n");
+    Execute("host_maxfps 0\n");
     testing::internal::CaptureStdout();
     Cbuf_AddText("echo 1;wait;echo 2\n");
     Host_FrameBody(0.001);
@@ -177,4 +178,20 @@ TEST(Frame, AHostErrorOnADedicatedServerIsFatal) {
     } catch (const SysError& error) {
         EXPECT_STREQ(error.what(), "Host_Error: boom\n");
     }
+}
+
+// A remote console's redirect that an error cut short must not keep taking the prints.
+TEST(Frame, AHostErrorEndsARedirectLeftOpen) {
+    Host host;
+    static std::string redirected;
+    core_hooks.UpdateScreen = [] {
+        Con_BeginRedirect([](const char* text) { redirected += text; });
+        Con_Printf("inside\n");
+        Host_Error("cut short");
+    };
+    testing::internal::CaptureStdout();
+    Host_FrameBody(0.1);
+    Con_Printf("after\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "inside\nHost_Error: cut short\nafter\n");
+    EXPECT_EQ(redirected, "");
 }

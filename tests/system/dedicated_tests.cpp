@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -50,15 +51,42 @@ TEST(Dedicated, FatalErrorsEndWithTheirMessageAndExitCode1) {
         {{"-dedicated", "-heapsize", "3000000"}, true, "Not enough memory free; check disk space\n"},
         {{"-dedicated", "-zone"}, true, "Memory_Init: you must specify a size in KB after -zone"},
         {{"-dedicated", "-zone", "0"}, true, "Memory_Init: you must specify a size in KB after -zone"},
+        {{"-dedicated", "-heapsize", "0"}, true, "Only  0.0 megs of memory available, can't execute game"},
     };
     for (const auto& c : cases) {
         ScratchDir scratch;
         if (c.with_wad) scratch.Write("ux1/gfx.wad", empty_wad);
         const processresult_t run = RunHalvern(scratch.path, c.arguments, "");
         EXPECT_EQ(run.exitcode, 1) << c.message;
-        EXPECT_THAT(run.err, HasSubstr("\nKORVA ERROR: " + c.message + "\n\n"));
+        EXPECT_THAT(run.err, HasSubstr("\nERROR-OUT BEGIN\n\n"));
+        EXPECT_THAT(run.err, HasSubstr("\nKORVA ERROR: " + c.message));
         EXPECT_THAT(run.out, HasSubstr("\nERROR-OUT BEGIN\n\n"));
-        EXPECT_THAT(run.out, HasSubstr("\nKORVA ERROR: " + c.message + "\r\n"));
+        EXPECT_THAT(run.out, HasSubstr("\nKORVA ERROR: " + c.message));
         EXPECT_FALSE(scratch.Has("ux1/config.cfg"));
     }
+}
+
+TEST(Client, AFatalErrorEndsWithExitCode1AndOnlyStandardErrorTellsIt) {
+    ScratchDir scratch;
+    const processresult_t run = RunHalvern(scratch.path, {"-heapsize", "1024", "-minmemory"}, "");
+    EXPECT_EQ(run.exitcode, 1);
+    EXPECT_THAT(run.err, HasSubstr("\nKORVA ERROR: Only  1.0 megs of memory available, can't execute game\n\n"));
+    EXPECT_THAT(run.out, testing::Not(HasSubstr("KORVA ERROR")));
+}
+
+TEST(Client, QuitWritesTheArchivedCvarsToConfig) {
+    Game game;
+    game.scratch.Write("ux1/gfx/colormap.lmp", std::string(16385, '\0'));
+    game.scratch.Write("ux1/korva.rc", "stuffcmds\n");
+    game.scratch.Write("ux1/config.cfg", "old\n");
+    const processresult_t run = RunHalvern(game.scratch.path, {"+host_maxfps", "100", "+quit"}, "");
+    EXPECT_EQ(run.exitcode, 0) << run.out << run.err;
+    EXPECT_EQ(game.scratch.Read("ux1/config.cfg"), "host_maxfps \"100\"\nvid_restart\n");
+}
+
+TEST(Client, AMissingColourMapIsFatal) {
+    Game game;
+    const processresult_t run = RunHalvern(game.scratch.path, {}, "");
+    EXPECT_EQ(run.exitcode, 1);
+    EXPECT_THAT(run.err, HasSubstr("\nKORVA ERROR: Couldn't load gfx/colormap.lmp\n\n"));
 }

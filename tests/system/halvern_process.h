@@ -14,4 +14,4 @@ struct processresult_t {
 
 // Ends the program after `timeout_seconds`. Runs without a display, so a fatal error shows no message box.
 processresult_t RunHalvern(const std::filesystem::path& directory, const std::vector<std::string>& arguments,
-                           const std::string& input, int timeout_seconds = 30);
+                           const std::string& input, int timeout_seconds = 15);

@@ -8,7 +8,7 @@
 #include "core/filesystem.h"
 #include "core/hooks.h"
 #include "core/host_cvars.h"
-#include "core_fixture.h"
+#include "support/core_fixture.h"
 #include "support/scratch_dir.h"
 
 namespace {

@@ -11,6 +11,7 @@
 #include "core/host_state.h"
 #include "core/hunk.h"
 #include "core/localization.h"
+#include "core/name_lists.h"
 #include "core/strings.h"
 #include "core/wad.h"
 #include "host/build_info.h"
@@ -37,6 +38,16 @@ void InitMemory() {
     if (host_parms->memsize < minimum)
         Sys_Error("Only %4.1f megs of memory available, can't execute game", host_parms->memsize / 1048576.0);
     Memory_Init(host_parms->membase, host_parms->memsize);
+}
+
+// What a client needs besides the server: the colour map and the name lists of the menus.
+void InitClientSide() {
+    host_colormap = COM_LoadHunkFile("gfx/colormap.lmp", nullptr);
+    if (!host_colormap) Sys_Error("Couldn't load gfx/colormap.lmp");
+    Host_BuildMapList();
+    Host_BuildModList();
+    Host_BuildDemoList();
+    Con_Printf("CDAudio disabled at compile time\n");
 }
 
 void MarkHostLevel() {
@@ -72,6 +83,7 @@ void Host_Init() {
     if (!host_dedicated) Con_Init();
     Con_Printf("Exe: %s %s\n", build_time, build_date);
     Con_Printf("%4.1f megabyte heap\n", host_parms->memsize / 1048576.0);
+    if (!host_dedicated) InitClientSide();
     LOC_LoadFile("localization/loc_english.txt");
     MarkHostLevel();
     host_initialized = true;

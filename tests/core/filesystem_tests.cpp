@@ -96,8 +96,9 @@ TEST(FileSystem, NamesThatClimbOutOfTheGameDirectoriesAreNotFound) {
         const char* name;
         int result;
     } cases[] = {
-        {"sub/../sub/a.txt", 0}, {"sub/./a.txt", 0},   {"sub\\a.txt", 0},  {"../secret.txt", -1},
-        {"sub/../../secret.txt", -1}, {"..\\secret.txt", -1}, {"sub//../../secret.txt", -1},
+        {"sub/../sub/a.txt", 0},       {"sub/./a.txt", 0},           {"sub\\a.txt", 0},
+        {"../secret.txt", -1},         {"sub/../../secret.txt", -1}, {"..\\secret.txt", -1},
+        {"sub//../../secret.txt", -1},
     };
     for (const auto& c : cases) EXPECT_EQ(COM_FindFile(c.name, nullptr, nullptr, nullptr), c.result) << c.name;
 }

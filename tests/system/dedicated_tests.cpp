@@ -73,3 +73,20 @@ TEST(Client, AFatalErrorEndsWithExitCode1AndOnlyStandardErrorTellsIt) {
     EXPECT_THAT(run.err, HasSubstr("\nKORVA ERROR: Only  1.0 megs of memory available, can't execute game\n\n"));
     EXPECT_THAT(run.out, testing::Not(HasSubstr("KORVA ERROR")));
 }
+
+TEST(Client, QuitWritesTheArchivedCvarsToConfig) {
+    Game game;
+    game.scratch.Write("ux1/gfx/colormap.lmp", std::string(16385, '\0'));
+    game.scratch.Write("ux1/korva.rc", "stuffcmds\n");
+    game.scratch.Write("ux1/config.cfg", "old\n");
+    const processresult_t run = RunHalvern(game.scratch.path, {"+host_maxfps", "100", "+quit"}, "");
+    EXPECT_EQ(run.exitcode, 0) << run.out << run.err;
+    EXPECT_EQ(game.scratch.Read("ux1/config.cfg"), "host_maxfps \"100\"\nvid_restart\n");
+}
+
+TEST(Client, AMissingColourMapIsFatal) {
+    Game game;
+    const processresult_t run = RunHalvern(game.scratch.path, {}, "");
+    EXPECT_EQ(run.exitcode, 1);
+    EXPECT_THAT(run.err, HasSubstr("\nKORVA ERROR: Couldn't load gfx/colormap.lmp\n\n"));
+}

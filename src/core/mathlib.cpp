@@ -101,7 +101,7 @@ vec3_t VectorMakePerpendicular(const vec3_t& v) {
 vec3_t VectorRotateAboutAxis(const vec3_t& axis, const vec3_t& point, float degrees) {
     const vec3_t vf = axis;
     const vec3_t vr = VectorMakePerpendicular(axis);
-    const vec3_t vup = CrossProduct(vr, vf);
+    const vec3_t vup = CrossProduct(vf, vr);  // so that vr, vup, vf are right-handed
     const float frame[3][3] = {{vr[0], vup[0], vf[0]}, {vr[1], vup[1], vf[1]}, {vr[2], vup[2], vf[2]}};
     const float inverse[3][3] = {{vr[0], vr[1], vr[2]}, {vup[0], vup[1], vup[2]}, {vf[0], vf[1], vf[2]}};
     float turn[3][3];

@@ -7,7 +7,7 @@
 #include "core/cvar.h"
 #include "core/errors.h"
 #include "core/filesystem.h"
-#include "core_fixture.h"
+#include "support/core_fixture.h"
 #include "support/scratch_dir.h"
 
 namespace {

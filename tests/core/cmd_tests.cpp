@@ -9,7 +9,7 @@
 #include "core/default_bindings.h"
 #include "core/hooks.h"
 #include "core/host_cvars.h"
-#include "core_fixture.h"
+#include "support/core_fixture.h"
 #include "support/scratch_dir.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "core/file_handle.h"
 #include "core/hooks.h"
 #include "core/host_state.h"
-#include "core_fixture.h"
+#include "support/core_fixture.h"
 #include "support/scratch_dir.h"
 
 namespace {

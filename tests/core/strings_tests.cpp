@@ -15,7 +15,7 @@ TEST(Strings, IntegersReadSignsHexAndQuotedCharacters) {
         const char* text;
         int value;
     } cases[] = {
-        {"  \t-12", -12}, {"0x1F", 31}, {"0XfF", 255}, {"'A", 65}, {"-'A", -65}, {"12abc", 12},
+        {"  \t-12", -12}, {"0x1F", 31}, {"0XfF", 255},     {"'A", 65},     {"-'A", -65}, {"12abc", 12},
         {"", 0},          {"abc", 0},   {"4294967297", 1}, {"-0x10", -16}, {"0x", 0},
     };
     for (const auto& c : cases) EXPECT_EQ(COM_ParseInt(c.text), c.value) << c.text;
@@ -26,8 +26,8 @@ TEST(Strings, FloatsHaveNoExponentAndTheLastPointWins) {
         const char* text;
         float value;
     } cases[] = {
-        {"1.5", 1.5f}, {".25", 0.25f}, {"-0x10", -16.0f}, {"1e3", 1.0f}, {"-2.5x", -2.5f},
-        {"1.2.5", 12.5f}, {"'a", 97.0f}, {"", 0.0f}, {"7.", 7.0f},
+        {"1.5", 1.5f},    {".25", 0.25f}, {"-0x10", -16.0f}, {"1e3", 1.0f}, {"-2.5x", -2.5f},
+        {"1.2.5", 12.5f}, {"'a", 97.0f},  {"", 0.0f},        {"7.", 7.0f},
     };
     for (const auto& c : cases) EXPECT_FLOAT_EQ(COM_ParseFloat(c.text), c.value) << c.text;
 }
@@ -46,14 +46,21 @@ TEST(Strings, WildcardsStopAtPathSeparators) {
         const char* name;
         bool matches;
     } cases[] = {
-        {"maps/*.bsp", "maps/start.bsp", true}, {"maps/*.bsp", "maps/sub/start.bsp", false},
-        {"S?ART*", "start.bsp", true},          {"*.dem", "demo1.DEM", true},
-        {"*.dem", "a\\b.dem", false},           {"a*", "a", true},
-        {"a**", "ab", true},                    {"*b", "abc", false},
-        {"*a*c", "xxabab", false},              {"*a*c", "xxababc", true},
-        {"?", "", false},                       {"", "", true},
+        {"maps/*.bsp", "maps/start.bsp", true},
+        {"maps/*.bsp", "maps/sub/start.bsp", false},
+        {"S?ART*", "start.bsp", true},
+        {"*.dem", "demo1.DEM", true},
+        {"*.dem", "a\\b.dem", false},
+        {"a*", "a", true},
+        {"a**", "ab", true},
+        {"*b", "abc", false},
+        {"*a*c", "xxabab", false},
+        {"*a*c", "xxababc", true},
+        {"?", "", false},
+        {"", "", true},
     };
-    for (const auto& c : cases) EXPECT_EQ(COM_WildcardMatch(c.pattern, c.name), c.matches) << c.pattern << " " << c.name;
+    for (const auto& c : cases)
+        EXPECT_EQ(COM_WildcardMatch(c.pattern, c.name), c.matches) << c.pattern << " " << c.name;
 }
 
 TEST(Strings, FormattingIsBoundedAndReportsTheFullLength) {
@@ -125,8 +132,10 @@ TEST(InfoString, BadKeysAndValuesOnlyRemoveTheOldPair) {
         char info[INFO_STRING_SIZE] = "\\name\\player\\a\\b";
         Info_SetKey(info, c.key, c.value);
         EXPECT_NE(core.Output().find("invalid key/value"), std::string::npos) << c.key;
-        if (std::string(c.key) == "name") EXPECT_STREQ(info, "\\a\\b");
-        else EXPECT_STREQ(info, "\\name\\player\\a\\b");
+        if (std::string(c.key) == "name")
+            EXPECT_STREQ(info, "\\a\\b");
+        else
+            EXPECT_STREQ(info, "\\name\\player\\a\\b");
     }
 }
 
@@ -144,9 +153,8 @@ TEST(InfoString, TheTextStaysWithin8190Characters) {
 std::vector<std::string> enumerated;
 
 TEST(InfoString, EnumerationGivesEveryCompletePair) {
-    Info_Enumerate("\\a\\1\\b\\\\c\\3\\d", [](const char* key, const char* value) {
-        enumerated.push_back(std::string(key) + "=" + value);
-    });
+    Info_Enumerate("\\a\\1\\b\\\\c\\3\\d",
+                   [](const char* key, const char* value) { enumerated.push_back(std::string(key) + "=" + value); });
     EXPECT_EQ(enumerated, (std::vector<std::string>{"a=1", "b=", "c=3"}));
 }
 

@@ -1,7 +1,5 @@
 #include <strings.h>
 
-#include <string>
-
 #include "core/cache.h"
 #include "core/cmd.h"
 #include "core/cmd_buffer.h"
@@ -14,39 +12,9 @@
 
 namespace {
 
-constexpr char BASE_GAME[] = "ux1";
-constexpr size_t MAX_GAME_LIST = 1023;
-
-std::string CurrentGames() {
-    return com_gamenames[0] ? std::string(BASE_GAME) + ";" + com_gamenames : std::string(BASE_GAME);
-}
-
-// The base game, then the names given with '-' and then the others, each pass in command-line order; false with
-// the list left unfinished when a name is not a plain directory name.
-bool BuildGameList(std::string& list) {
-    list = BASE_GAME;
-    for (const bool dashed : {true, false}) {
-        for (int i = 1; i < Cmd_Argc(); ++i) {
-            const char* name = Cmd_Arg(i);
-            if ((name[0] == '-') != dashed) continue;
-            if (dashed) ++name;
-            if (!name[0]) continue;  // stands for the base game
-            if (!COM_IsValidGameDirName(name)) {
-                Con_Printf("gamedir should be a single directory name, not a path\n");
-                return false;
-            }
-            if (strcasecmp(name, BASE_GAME) == 0) continue;
-            list += ';';
-            list += name;
-        }
-    }
-    if (list.size() > MAX_GAME_LIST) list.resize(MAX_GAME_LIST);
-    return true;
-}
-
-void SwitchGames(const std::string& list) {
+void SwitchGames(const char* list) {
     Host_WriteConfig();
-    COM_SetGameDirs(list.c_str());
+    COM_SetGameDirs(list);
     Cache_Flush_f();
     if (!host_dedicated) W_LoadWadFile("gfx.wad");
     // Built afresh, so that the maps and demos of a modification that was left are no longer offered.
@@ -54,7 +22,7 @@ void SwitchGames(const std::string& list) {
     Host_FreeNameList(&demolist);
     Host_BuildMapList();
     Host_BuildDemoList();
-    Con_Printf("\"game\" changed to \"%s\"\n", CurrentGames().c_str());
+    Con_Printf("\"game\" changed to \"%s\"\n", COM_GameList());
     Cbuf_AddText("exec korva.rc\n");
     Cbuf_AddText("vid_unlock\n");
 }
@@ -63,13 +31,13 @@ void SwitchGames(const std::string& list) {
 
 void COM_Game_f() {
     if (Cmd_Argc() < 2) {
-        Con_Printf("\"game\" is \"%s\"\n", CurrentGames().c_str());
+        Con_Printf("\"game\" is \"%s\"\n", COM_GameList());
         return;
     }
-    std::string list;
-    if (!BuildGameList(list)) return;
-    if (strcasecmp(list.c_str(), CurrentGames().c_str()) == 0) {
-        Con_Printf("\"game\" is already \"%s\"\n", CurrentGames().c_str());
+    char list[sizeof com_gamenames];
+    if (!COM_GameListFromArgs(list, sizeof list)) return;
+    if (strcasecmp(list, COM_GameList()) == 0) {
+        Con_Printf("\"game\" is already \"%s\"\n", COM_GameList());
         return;
     }
     SwitchGames(list);

@@ -64,7 +64,7 @@ void QueueFirstScripts() {
     Cbuf_AddText("exec autoexec.cfg\n");
     Cbuf_AddText("stuffcmds\n");
     Cbuf_Execute();
-    // No server layer is linked in yet, so none can have started.
+    // Nothing in this program can start a server yet, so the start map is always asked for.
     Cbuf_AddText("map start\n");
 }
 

@@ -68,8 +68,8 @@ std::vector<Token> SplitLine(std::string_view text, int line) {
 
 std::optional<ValueType> TypeNamed(std::string_view name) {
     static const std::pair<std::string_view, ValueType> kTypes[] = {
-        {"void", kTypeVoid},     {"string", kTypeString},     {"float", kTypeFloat},
-        {"vector", kTypeVector}, {"entity", kTypeEntity},     {"field", kTypeField},
+        {"void", kTypeVoid},         {"string", kTypeString},   {"float", kTypeFloat},
+        {"vector", kTypeVector},     {"entity", kTypeEntity},   {"field", kTypeField},
         {"function", kTypeFunction}, {"pointer", kTypePointer}, {"integer", kTypeInteger},
     };
     for (const auto& [n, t] : kTypes)

@@ -6,16 +6,15 @@
 namespace kit {
 
 const std::array<std::string_view, kOpcodeCount> kOpcodeNames = {
-    "DONE",       "MUL_F",      "MUL_V",        "MUL_FV",       "MUL_VF",       "DIV",         "ADD_F",
-    "ADD_V",      "SUB_F",      "SUB_V",        "EQ_F",         "EQ_V",         "EQ_S",        "EQ_E",
-    "EQ_FNC",     "NE_F",       "NE_V",         "NE_S",         "NE_E",         "NE_FNC",      "LE",
-    "GE",         "LT",         "GT",           "INDIRECT_F",   "INDIRECT_V",   "INDIRECT_S",  "INDIRECT_ENT",
-    "INDIRECT_FLD", "INDIRECT_FNC", "ADDRESS",  "STORE_F",      "STORE_V",      "STORE_S",     "STORE_ENT",
-    "STORE_FLD",  "STORE_FNC",  "STOREP_F",     "STOREP_V",     "STOREP_S",     "STOREP_ENT",  "STOREP_FLD",
-    "STOREP_FNC", "RETURN",     "NOT_F",        "NOT_V",        "NOT_S",        "NOT_ENT",     "NOT_FNC",
-    "IF",         "IFNOT",      "CALL0",        "CALL1",        "CALL2",        "CALL3",       "CALL4",
-    "CALL5",      "CALL6",      "CALL7",        "CALL8",        "STATE",        "GOTO",        "AND",
-    "OR",         "BITAND",     "BITOR",
+    "DONE",       "MUL_F",      "MUL_V",      "MUL_FV",       "MUL_VF",       "DIV",          "ADD_F",    "ADD_V",
+    "SUB_F",      "SUB_V",      "EQ_F",       "EQ_V",         "EQ_S",         "EQ_E",         "EQ_FNC",   "NE_F",
+    "NE_V",       "NE_S",       "NE_E",       "NE_FNC",       "LE",           "GE",           "LT",       "GT",
+    "INDIRECT_F", "INDIRECT_V", "INDIRECT_S", "INDIRECT_ENT", "INDIRECT_FLD", "INDIRECT_FNC", "ADDRESS",  "STORE_F",
+    "STORE_V",    "STORE_S",    "STORE_ENT",  "STORE_FLD",    "STORE_FNC",    "STOREP_F",     "STOREP_V", "STOREP_S",
+    "STOREP_ENT", "STOREP_FLD", "STOREP_FNC", "RETURN",       "NOT_F",        "NOT_V",        "NOT_S",    "NOT_ENT",
+    "NOT_FNC",    "IF",         "IFNOT",      "CALL0",        "CALL1",        "CALL2",        "CALL3",    "CALL4",
+    "CALL5",      "CALL6",      "CALL7",      "CALL8",        "STATE",        "GOTO",         "AND",      "OR",
+    "BITAND",     "BITOR",
 };
 
 ProgsImage ProgsEmptyImage() {
@@ -109,20 +108,13 @@ Bytes WriteProgs(const ProgsImage& image) {
     out.Text(image.strings);
 
     const int32_t header[15] = {
-        image.version,
-        image.crc,
-        ofs_statements,
-        static_cast<int32_t>(image.statements.size()),
-        ofs_globaldefs,
-        static_cast<int32_t>(image.globaldefs.size()),
-        ofs_fielddefs,
-        static_cast<int32_t>(image.fielddefs.size()),
-        ofs_functions,
-        static_cast<int32_t>(image.functions.size()),
-        ofs_strings,
-        static_cast<int32_t>(image.strings.size()),
-        ofs_globals,
-        static_cast<int32_t>(image.globals.size()),
+        image.version,      image.crc,
+        ofs_statements,     static_cast<int32_t>(image.statements.size()),
+        ofs_globaldefs,     static_cast<int32_t>(image.globaldefs.size()),
+        ofs_fielddefs,      static_cast<int32_t>(image.fielddefs.size()),
+        ofs_functions,      static_cast<int32_t>(image.functions.size()),
+        ofs_strings,        static_cast<int32_t>(image.strings.size()),
+        ofs_globals,        static_cast<int32_t>(image.globals.size()),
         image.entityfields,
     };
     for (int i = 0; i < 15; ++i) out.PatchInt32(4 * i, header[i]);

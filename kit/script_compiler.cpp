@@ -37,7 +37,7 @@ std::string Compiler::TypeName(TypeId id) const {
 }
 
 uint16_t Compiler::ValueTypeOf(TypeId id) const {
-    static constexpr uint16_t kValueTypes[] = {kTypeVoid, kTypeFloat,   kTypeVector, kTypeString,
+    static constexpr uint16_t kValueTypes[] = {kTypeVoid,   kTypeFloat,   kTypeVector, kTypeString,
                                                kTypeEntity, kTypeInteger, kTypeField,  kTypeFunction};
     return kValueTypes[Info(id).kind];
 }
@@ -138,7 +138,10 @@ ConstValue Compiler::EvalConst(const Expr& e, TypeId want) {
                 throw ScriptError(e.line, "expected a constant value");
             auto a = static_cast<float>(l.number), b = static_cast<float>(r.number);
             char op = e.name[0];
-            number(op == '+' ? a + b : op == '-' ? a - b : op == '*' ? a * b : op == '/' ? a / b
+            number(op == '+'   ? a + b
+                   : op == '-' ? a - b
+                   : op == '*' ? a * b
+                   : op == '/' ? a / b
                    : op == '&' ? static_cast<float>(static_cast<int32_t>(a) & static_cast<int32_t>(b))
                                : static_cast<float>(static_cast<int32_t>(a) | static_cast<int32_t>(b)));
             break;

@@ -14,9 +14,10 @@ struct PerKind {
     uint16_t For(Kind k) const { return op[k]; }
 };
 
-//                              void  float        vector       string       entity        int          field         func
+//                              void  float        vector       string       entity        int          field func
 constexpr PerKind kStore = {{0, kOpStoreF, kOpStoreV, kOpStoreS, kOpStoreEnt, kOpStoreF, kOpStoreFld, kOpStoreFnc}};
-constexpr PerKind kStoreP = {{0, kOpStorePF, kOpStorePV, kOpStorePS, kOpStorePEnt, kOpStorePF, kOpStorePFld, kOpStorePFnc}};
+constexpr PerKind kStoreP = {
+    {0, kOpStorePF, kOpStorePV, kOpStorePS, kOpStorePEnt, kOpStorePF, kOpStorePFld, kOpStorePFnc}};
 constexpr PerKind kLoad = {
     {0, kOpIndirectF, kOpIndirectV, kOpIndirectS, kOpIndirectEnt, kOpIndirectF, kOpIndirectFld, kOpIndirectFnc}};
 constexpr PerKind kNot = {{0, kOpNotF, kOpNotV, kOpNotS, kOpNotEnt, kOpNotEnt, kOpNotEnt, kOpNotFnc}};
@@ -93,7 +94,8 @@ Value Compiler::Rvalue(const Value& v) {
 Value Compiler::Convert(const Value& v, TypeId want, int line, std::string_view what) {
     if (v.type == want) return v;
     Kind k = Info(want).kind;
-    if (v.numeric && v.number == 0 && k != kFloat && k != kVector && k != kVoid) return {want, Constant(want, {0, 0, 0})};
+    if (v.numeric && v.number == 0 && k != kFloat && k != kVector && k != kVoid)
+        return {want, Constant(want, {0, 0, 0})};
     if (v.numeric && k == kInt && v.number == static_cast<double>(static_cast<int32_t>(v.number)))
         return {want, Constant(want, {static_cast<uint32_t>(static_cast<int32_t>(v.number)), 0, 0})};
     throw ScriptError(line, std::string(what) + " is " + TypeName(v.type) + ", not " + TypeName(want));
@@ -259,9 +261,12 @@ Value Compiler::Binary(const std::string& op, const Value& l_in, const Value& r_
     TypeId f = Basic(kFloat), v = Basic(kVector);
     if (l.numeric && r.numeric && op != "==" && op != "!=" && op.size() == 1 && op != "<" && op != ">") {
         auto a = static_cast<float>(l.number), b = static_cast<float>(r.number);
-        float n = op == "+" ? a + b : op == "-" ? a - b : op == "*" ? a * b : op == "/" ? a / b
-                : op == "&" ? static_cast<float>(static_cast<int32_t>(a) & static_cast<int32_t>(b))
-                            : static_cast<float>(static_cast<int32_t>(a) | static_cast<int32_t>(b));
+        float n = op == "+"   ? a + b
+                  : op == "-" ? a - b
+                  : op == "*" ? a * b
+                  : op == "/" ? a / b
+                  : op == "&" ? static_cast<float>(static_cast<int32_t>(a) & static_cast<int32_t>(b))
+                              : static_cast<float>(static_cast<int32_t>(a) | static_cast<int32_t>(b));
         Value folded{f, FloatConstant(n)};
         folded.numeric = true;
         folded.number = n;
@@ -275,8 +280,8 @@ Value Compiler::Binary(const std::string& op, const Value& l_in, const Value& r_
         opcode = (op == "==" ? kEq : kNe).For(lk);
     } else if (lk == kFloat && rk == kFloat) {
         static const std::pair<std::string_view, uint16_t> kFloatOps[] = {
-            {"+", kOpAddF}, {"-", kOpSubF}, {"*", kOpMulF}, {"/", kOpDiv}, {"<", kOpLt},         {"<=", kOpLe},
-            {">", kOpGt},   {">=", kOpGe},  {"&", kOpBitAnd}, {"|", kOpBitOr},
+            {"+", kOpAddF}, {"-", kOpSubF}, {"*", kOpMulF}, {"/", kOpDiv},    {"<", kOpLt},
+            {"<=", kOpLe},  {">", kOpGt},   {">=", kOpGe},  {"&", kOpBitAnd}, {"|", kOpBitOr},
         };
         for (const auto& [name, code] : kFloatOps)
             if (name == op) opcode = code;
@@ -320,8 +325,9 @@ Value Compiler::Gen(const Expr& e) {
                 constant = constant && parts[i].numeric;
             }
             if (constant)
-                return {Basic(kVector), Constant(Basic(kVector), {FloatWord(parts[0].number), FloatWord(parts[1].number),
-                                                                  FloatWord(parts[2].number)})};
+                return {Basic(kVector),
+                        Constant(Basic(kVector),
+                                 {FloatWord(parts[0].number), FloatWord(parts[1].number), FloatWord(parts[2].number)})};
             Value v{Basic(kVector), Temp(Basic(kVector))};
             for (int i = 0; i < 3; ++i) Store(parts[i], v.slot + i, Basic(kFloat));
             return v;

@@ -1,7 +1,7 @@
 #include "kit/script_lexer.h"
 
-#include <cerrno>
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
 
 namespace kit {

@@ -10,8 +10,8 @@ namespace kit::script {
 namespace {
 
 constexpr std::string_view kKeywords[] = {
-    "var",   "nosave",   "const",  "field", "func",   "builtin", "if",     "else",  "while", "break", "continue",
-    "return", "animate", "vec",    "float", "vector", "string",  "entity", "int",   "void",
+    "var",      "nosave", "const",   "field", "func",  "builtin", "if",     "else",   "while", "break",
+    "continue", "return", "animate", "vec",   "float", "vector",  "string", "entity", "int",   "void",
 };
 
 bool IsKeyword(std::string_view word) {
@@ -67,8 +67,8 @@ std::optional<int> Compiler::ParsePlacement() {
 TypeId Compiler::ParseType() {
     const ScriptToken& t = Peek();
     static const std::pair<std::string_view, Kind> kBasic[] = {
-        {"float", kFloat}, {"vector", kVector}, {"string", kString},
-        {"entity", kEntity}, {"int", kInt},     {"void", kVoid},
+        {"float", kFloat},   {"vector", kVector}, {"string", kString},
+        {"entity", kEntity}, {"int", kInt},       {"void", kVoid},
     };
     for (const auto& [name, kind] : kBasic)
         if (Accept(name)) return Basic(kind);
@@ -143,8 +143,8 @@ void Compiler::ParseVar(bool saved) {
         // Saved games hold floats, not vectors, so a saved vector is saved as its three parts.
         if (saved && Info(type).kind == kVector)
             for (int i = 0; i < 3; ++i)
-                late_defs.push_back({static_cast<uint16_t>(kTypeFloat | kDefSaveGlobal), static_cast<uint16_t>(slot + i),
-                                     String(name + "_" + "xyz"[i])});
+                late_defs.push_back({static_cast<uint16_t>(kTypeFloat | kDefSaveGlobal),
+                                     static_cast<uint16_t>(slot + i), String(name + "_" + "xyz"[i])});
         if (Accept("=")) {
             ConstValue value = EvalConst(*ParseExpr(), type);
             for (int i = 0; i < SlotsOf(type); ++i) image.globals[slot + i] = value.words[i];
@@ -257,7 +257,8 @@ void Compiler::ParseFunction() {
     for (size_t i = 0; i < ti.params.size(); ++i) {
         int size = SlotsOf(ti.params[i]);
         record.parm_size[i] = static_cast<uint8_t>(size);
-        if (!f.scopes.back().emplace(names[i], Symbol{Symbol::kLocal, ti.params[i], kLocalBase + f.size, line, file})
+        if (!f.scopes.back()
+                 .emplace(names[i], Symbol{Symbol::kLocal, ti.params[i], kLocalBase + f.size, line, file})
                  .second)
             throw ScriptError(line, "two parameters are named '" + names[i] + "'");
         f.size += size;
@@ -313,7 +314,8 @@ void Compiler::ParseStatement() {
         ParseReturn();
     } else if (Accept("break") || Accept("continue")) {
         bool is_break = tokens[pos - 1].text == "break";
-        if (frame->loops.empty()) throw ScriptError(line, std::string(is_break ? "break" : "continue") + " outside a loop");
+        if (frame->loops.empty())
+            throw ScriptError(line, std::string(is_break ? "break" : "continue") + " outside a loop");
         Expect(";");
         if (is_break) {
             frame->loops.back().breaks.push_back(Emit(kOpGoto));

@@ -255,8 +255,12 @@ Value Compiler::Logical(const Expr& e) {
 Value Compiler::Binary(const std::string& op, const Value& l_in, const Value& r_in, int line) {
     Value l = l_in, r = r_in;
     // A literal 0 stands for the empty value of the other side's type.
-    if (l.type != r.type && r.numeric) r = Convert(r, l.type, line, "the right side");
-    if (l.type != r.type && l.numeric) l = Convert(l, r.type, line, "the left side");
+    auto zero_for = [&](const Value& number, const Value& other) {
+        Kind k = Info(other.type).kind;
+        return number.numeric && number.type != other.type && k != kFloat && k != kVector;
+    };
+    if (zero_for(r, l)) r = Convert(r, l.type, line, "the right side");
+    if (zero_for(l, r)) l = Convert(l, r.type, line, "the left side");
     Kind lk = Info(l.type).kind, rk = Info(r.type).kind;
     TypeId f = Basic(kFloat), v = Basic(kVector);
     if (l.numeric && r.numeric && op != "==" && op != "!=" && op.size() == 1 && op != "<" && op != ">") {

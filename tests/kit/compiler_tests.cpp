@@ -163,6 +163,19 @@ TEST(Compiler, TextsAndVectorsAreTestedThroughTheirNot) {
     EXPECT_EQ(image.globals[102], 0u);  // "" is the text at offset 0
 }
 
+TEST(Compiler, VectorDividedByNumberMultipliesByTheInverse) {
+    kit::ProgsImage image = Compiled("var vector v;\nfunc void f() { v = v / 2; }");
+    const std::vector<ProgsStatement> expected = {
+        {kit::kOpDiv, 97, 96, 98},
+        {kit::kOpMulVF, 92, 98, 99},
+        {kit::kOpStoreV, 99, 92, 0},
+        {kit::kOpDone, 0, 0, 0},
+    };
+    EXPECT_EQ(Body(image), expected);
+    EXPECT_EQ(image.globals[96], std::bit_cast<uint32_t>(2.0f));
+    EXPECT_EQ(image.globals[97], std::bit_cast<uint32_t>(1.0f));
+}
+
 TEST(Compiler, ProgramFollowsTheEngineLayout) {
     kit::ProgsImage image = Compiled(R"(
         var float kept;

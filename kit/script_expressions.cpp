@@ -163,7 +163,12 @@ Value Compiler::Member(const Expr& e) {
     if (kind != kEntity)
         throw ScriptError(e.line, "'." + e.name + "' needs an entity or a vector, not " + TypeName(base.type));
     Value entity = Rvalue(base);
+    // A variable that holds a field reference is used as one; any other variable leaves the name to the fields.
     const Symbol* s = Find(e.name);
+    if (s && !(s->role == Symbol::kField || Info(s->type).kind == kField)) {
+        auto global = globals.find(e.name);
+        s = global == globals.end() ? nullptr : &global->second;
+    }
     Value v;
     if (s && s->role == Symbol::kField) {
         v.type = s->type;

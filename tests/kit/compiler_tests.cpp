@@ -129,6 +129,16 @@ TEST(Compiler, FieldReferencesAndFunctionsAreValues) {
     EXPECT_EQ(armor->type, kit::kTypeFloat);
 }
 
+TEST(Compiler, AVariableMayShareAFieldsName) {
+    kit::ProgsImage image = Compiled("field float armor;\nfunc void f(float armor) { self.armor = armor; }");
+    const std::vector<ProgsStatement> expected = {
+        {kit::kOpAddress, 28, 93, 95},
+        {kit::kOpStorePF, 94, 95, 0},
+        {kit::kOpDone, 0, 0, 0},
+    };
+    EXPECT_EQ(Body(image), expected);
+}
+
 TEST(Compiler, AndOrSkipTheRightSideOnlyWhenItHasEffects) {
     kit::ProgsImage image = Compiled(R"(
         builtin float random() = 7;

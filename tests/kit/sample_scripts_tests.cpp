@@ -8,7 +8,8 @@
 
 namespace {
 
-const std::filesystem::path kScripts = std::filesystem::path(__FILE__).parent_path() / "../../sample/scripts";
+const std::filesystem::path kSample = std::filesystem::path(__FILE__).parent_path() / "../../sample";
+const std::filesystem::path kScripts = kSample / "scripts";
 
 const kit::ProgsFunction* Function(const kit::ProgsImage& image, std::string_view name) {
     for (const kit::ProgsFunction& f : image.functions)
@@ -28,6 +29,16 @@ TEST(SampleScripts, CompileWithEveryFunctionTheEngineCalls) {
     }
     for (const char* spawn : {"worldspawn", "info_player_start", "info_player_deathmatch", "light"})
         EXPECT_NE(Function(r.image, spawn), nullptr) << spawn;
+}
+
+TEST(SampleScripts, ClientProgramDrawsTheHud) {
+    kit::CompileResult r = kit::CompileScripts(kit::ReadScriptSources(kSample / "csprogs"));
+    ASSERT_TRUE(r.ok) << r.error;
+    const kit::ProgsFunction* hud = Function(r.image, "CSKC_DrawHud");
+    ASSERT_NE(hud, nullptr);
+    EXPECT_GT(hud->first_statement, 0);
+    EXPECT_EQ(hud->numparms, 2);
+    EXPECT_EQ(hud->parm_size[0], 3);
 }
 
 }  // namespace

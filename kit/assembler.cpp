@@ -510,4 +510,10 @@ AssembleResult AssembleProgs(std::string_view file_name, std::string_view text) 
     return result;
 }
 
+Bytes ProgsFromAssembly(std::string_view text) {
+    AssembleResult r = AssembleProgs("test.asm", text);
+    if (!r.ok) throw std::runtime_error(r.error);
+    return WriteProgs(r.image);
+}
+
 }  // namespace kit

@@ -1,6 +1,7 @@
 #include "kit/script_compiler.h"
 
 #include <bit>
+#include <stdexcept>
 
 #include "kit/progs_system.h"
 #include "kit/script_compiler_state.h"
@@ -252,6 +253,13 @@ CompileResult CompileScripts(std::span<const ScriptSource> sources) {
     result.ok = true;
     result.image = std::move(c.image);
     return result;
+}
+
+Bytes ProgsFromScript(std::string_view text) {
+    const ScriptSource sources[] = {{"test.hvs", std::string(text)}};
+    CompileResult r = CompileScripts(sources);
+    if (!r.ok) throw std::runtime_error(r.error);
+    return WriteProgs(r.image);
 }
 
 }  // namespace kit

@@ -188,4 +188,16 @@ TEST(Assembler, ReportsErrorsWithFileAndLine) {
     }
 }
 
+TEST(Assembler, BytesHelperWritesTheFileOrThrowsTheError) {
+    kit::Bytes bytes = kit::ProgsFromAssembly("crc 77\nfunction f\n  DONE\nend");
+    ASSERT_GE(bytes.size(), 8u);
+    EXPECT_EQ(kit::Bytes(bytes.begin(), bytes.begin() + 8), (kit::Bytes{6, 0, 0, 0, 77, 0, 0, 0}));
+    try {
+        kit::ProgsFromAssembly("bogus");
+        ADD_FAILURE() << "no error";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "test.asm:1: unknown directive 'bogus'");
+    }
+}
+
 }  // namespace

@@ -170,6 +170,7 @@ struct Compiler {
     int FloatConstant(double number);
     ConstValue EvalConst(const Expr& e, TypeId want);
     int UseFunction(int function, int line);
+    void PlaceFunction(const Frame& f, int number, const std::string& name, int line);
 
     // Code (script_expressions.cpp).
     int Here() const { return static_cast<int>(frame->code.size()); }

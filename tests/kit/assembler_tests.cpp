@@ -4,6 +4,7 @@
 
 #include "kit/assembler.h"
 #include "kit/progs.h"
+#include "kit/progs_listing.h"
 
 namespace {
 
@@ -198,6 +199,22 @@ TEST(Assembler, BytesHelperWritesTheFileOrThrowsTheError) {
     } catch (const std::runtime_error& e) {
         EXPECT_STREQ(e.what(), "test.asm:1: unknown directive 'bogus'");
     }
+}
+
+TEST(ProgsListing, ShowsFunctionsAndNamedOperands) {
+    kit::ProgsImage image = Assembled(R"(
+        global float a
+        builtin print 25
+        function f
+          ADD_F a #1 a
+          IF a -1
+        end
+    )");
+    EXPECT_EQ(kit::ProgsListing(image),
+              "builtin print #25\n"
+              "function f (number 2, start 93, locals 0, parms 0)\n"
+              "     1  ADD_F         a@92 93 a@92\n"
+              "     2  IF            a@92 -1 0\n");
 }
 
 }  // namespace

@@ -151,7 +151,15 @@ TEST(Assembler, OverridesHeaderWordsAndCounts) {
         fields 2
         function f start 20 locals -1 parms 3 3 1 first 999
         end
+        function g start 30
+          param float a
+          local vector b
+          ADD_F a b+2 a
+        end
     )");
+    EXPECT_EQ(image.statements.back(), (ProgsStatement{kit::kOpAddF, 30, 33, 30}));
+    EXPECT_EQ(image.functions[2].parm_start, 30);
+    EXPECT_EQ(image.functions[2].locals, 4);
     EXPECT_EQ(image.version, 7);
     EXPECT_EQ(image.crc, 1234);
     EXPECT_EQ(image.globals.size(), 300u);

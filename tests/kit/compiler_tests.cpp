@@ -186,6 +186,28 @@ TEST(Compiler, VectorDividedByNumberMultipliesByTheInverse) {
     EXPECT_EQ(image.globals[97], std::bit_cast<uint32_t>(1.0f));
 }
 
+TEST(Compiler, LiteralsKeepTheirValues) {
+    kit::ProgsImage image = Compiled(R"(
+        var float hex = 0x200;
+        var float exponent = 1.5e2;
+        var float fraction = .25;
+        var float negative = -3;
+        var string text = "a\tb\"\\\n";
+        var vector v = vec(1, -2, 0.5);
+        const FLAGS = 0x1 | 0x4;
+        const int COUNT = 7;
+    )");
+    const struct {
+        int slot;
+        uint32_t word;
+    } cases[] = {
+        {92, 0x44000000}, {93, 0x43160000}, {94, 0x3e800000},  {95, 0xc0400000}, {97, 0x3f800000},
+        {98, 0xc0000000}, {99, 0x3f000000}, {100, 0x40a00000}, {101, 7},
+    };
+    for (const auto& c : cases) EXPECT_EQ(image.globals[c.slot], c.word) << c.slot;
+    EXPECT_EQ(kit::ProgsText(image, static_cast<int32_t>(image.globals[96])), "a\tb\"\\\n");
+}
+
 TEST(Compiler, ProgramFollowsTheEngineLayout) {
     kit::ProgsImage image = Compiled(R"(
         var float kept;
@@ -278,6 +300,14 @@ TEST(Compiler, ReportsErrorsWithFileAndLine) {
         EXPECT_FALSE(r.ok) << c.text;
         EXPECT_EQ(r.error, c.error) << c.text;
     }
+}
+
+TEST(Compiler, RefusesMoreGlobalsThanOperandsReach) {
+    std::string text;
+    for (int i = 0; i < 22000; ++i) text += "var vector v" + std::to_string(i) + ";\n";
+    const kit::ScriptSource sources[] = {{"a.hvs", text}};
+    // 92 + 3 * 21815 passes 65536.
+    EXPECT_EQ(kit::CompileScripts(sources).error, "a.hvs:21815: the program has more than 65536 globals");
 }
 
 TEST(Compiler, ErrorsNameTheFileTheyAreIn) {

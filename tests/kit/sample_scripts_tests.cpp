@@ -27,7 +27,12 @@ TEST(SampleScripts, CompileWithEveryFunctionTheEngineCalls) {
         ASSERT_LT(number, r.image.functions.size()) << slot;
         EXPECT_GT(r.image.functions[number].first_statement, 0) << slot;
     }
-    for (const char* spawn : {"worldspawn", "info_player_start", "info_player_deathmatch", "light"})
+    // The class names the sample maps place.
+    for (const char* spawn :
+         {"worldspawn", "info_player_start", "info_player_deathmatch", "info_player_coop", "info_teleport_destination",
+          "info_intermission", "light", "func_door", "func_plat", "func_wall", "func_rotating", "trigger_teleport",
+          "trigger_changelevel", "item_health", "item_ammo", "weapon_launcher", "monster_warden", "misc_crate",
+          "decor_torch"})
         EXPECT_NE(Function(r.image, spawn), nullptr) << spawn;
 }
 

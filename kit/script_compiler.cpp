@@ -257,6 +257,12 @@ void Finish(Compiler& c) {
         c.image.globals[f.global_slot] = static_cast<uint32_t>(f.number);
     }
     c.image.globaldefs.insert(c.image.globaldefs.end(), c.late_defs.begin(), c.late_defs.end());
+    // A return copies three words whatever it returns, so a value in the last slots needs two more after it.
+    size_t reach = c.image.globals.size();
+    for (const ProgsStatement& s : c.image.statements)
+        if (s.op == kOpReturn) reach = std::max(reach, static_cast<size_t>(s.a) + 3);
+    if (reach > 65536) throw ScriptError(0, "the program has more than 65536 globals");
+    c.image.globals.resize(reach);
     c.image.entityfields = c.used_fields;
 }
 

@@ -51,7 +51,8 @@ TEST(Compiler, FunctionTakesItsParametersAndTemporariesInItsOwnFrame) {
     EXPECT_EQ(kit::ProgsText(image, f.file), "a.hvs");
     EXPECT_EQ(image.globals[92], 1u);  // the function's own global holds its number
     EXPECT_EQ(image.globals[93], std::bit_cast<uint32_t>(2.0f));
-    EXPECT_EQ(image.globals.size(), 96u);
+    // The return reads three words from 95 on.
+    EXPECT_EQ(image.globals.size(), 98u);
 }
 
 TEST(Compiler, JumpsCountFromTheJumpItself) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <climits>
 #include <stdexcept>
 
 #include "kit/progs_system.h"
@@ -10,6 +11,31 @@
 namespace kit {
 
 namespace script {
+
+namespace {
+
+int32_t TruncatedInt(float f) {
+    if (!(f >= -2147483648.0f && f < 2147483648.0f)) return INT32_MIN;
+    return static_cast<int32_t>(f);
+}
+
+}  // namespace
+
+float FoldNumbers(char op, float a, float b) {
+    switch (op) {
+        case '+': return a + b;
+        case '-': return a - b;
+        case '*': return a * b;
+        case '/': return a / b;
+        case '&': return static_cast<float>(TruncatedInt(a) & TruncatedInt(b));
+        default: return static_cast<float>(TruncatedInt(a) | TruncatedInt(b));
+    }
+}
+
+bool IsInt32(double number) {
+    return number >= -2147483648.0 && number <= 2147483647.0 &&
+           number == static_cast<double>(static_cast<int64_t>(number));
+}
 
 TypeId Compiler::Type(const TypeInfo& info) {
     for (size_t i = 0; i < types.size(); ++i)
@@ -130,6 +156,24 @@ void Compiler::PlaceFunction(const Frame& f, int number, const std::string& name
     }
 }
 
+ConstValue Compiler::ConvertConst(const ConstValue& v, TypeId want, int line) {
+    if (want < 0 || v.type == want) return v;
+    Kind k = Info(want).kind;
+    if (v.numeric && v.number == 0 && k != kVector && k != kVoid) {
+        ConstValue zero;
+        zero.type = want;
+        zero.numeric = k == kFloat;
+        return zero;
+    }
+    if (v.numeric && k == kInt && IsInt32(v.number)) {
+        ConstValue i;
+        i.type = want;
+        i.words[0] = static_cast<uint32_t>(static_cast<int32_t>(v.number));
+        return i;
+    }
+    throw ScriptError(line, "the value is " + TypeName(v.type) + ", not " + TypeName(want));
+}
+
 ConstValue Compiler::EvalConst(const Expr& e, TypeId want) {
     ConstValue v;
     auto number = [&](double n) {
@@ -162,14 +206,7 @@ ConstValue Compiler::EvalConst(const Expr& e, TypeId want) {
             if (!l.numeric || !r.numeric || std::string_view("+-*/|&").find(e.name) == std::string_view::npos ||
                 e.name.size() != 1)
                 throw ScriptError(e.line, "expected a constant value");
-            auto a = static_cast<float>(l.number), b = static_cast<float>(r.number);
-            char op = e.name[0];
-            number(op == '+'   ? a + b
-                   : op == '-' ? a - b
-                   : op == '*' ? a * b
-                   : op == '/' ? a / b
-                   : op == '&' ? static_cast<float>(static_cast<int32_t>(a) & static_cast<int32_t>(b))
-                               : static_cast<float>(static_cast<int32_t>(a) | static_cast<int32_t>(b)));
+            number(FoldNumbers(e.name[0], static_cast<float>(l.number), static_cast<float>(r.number)));
             break;
         }
         case Expr::kName: {
@@ -190,21 +227,7 @@ ConstValue Compiler::EvalConst(const Expr& e, TypeId want) {
         }
         default: throw ScriptError(e.line, "expected a constant value");
     }
-    if (want < 0 || v.type == want) return v;
-    Kind k = Info(want).kind;
-    if (v.numeric && v.number == 0 && k != kVector && k != kVoid) {
-        ConstValue zero;
-        zero.type = want;
-        zero.numeric = k == kFloat;
-        return zero;
-    }
-    if (v.numeric && k == kInt && v.number == static_cast<double>(static_cast<int32_t>(v.number))) {
-        ConstValue i;
-        i.type = want;
-        i.words[0] = static_cast<uint32_t>(static_cast<int32_t>(v.number));
-        return i;
-    }
-    throw ScriptError(e.line, "the value is " + TypeName(v.type) + ", not " + TypeName(want));
+    return ConvertConst(v, want, e.line);
 }
 
 namespace {

@@ -197,13 +197,14 @@ TEST(Compiler, LiteralsKeepTheirValues) {
         var vector v = vec(1, -2, 0.5);
         const FLAGS = 0x1 | 0x4;
         const int COUNT = 7;
+        var float leading_zero = 010;
     )");
     const struct {
         int slot;
         uint32_t word;
     } cases[] = {
         {92, 0x44000000}, {93, 0x43160000}, {94, 0x3e800000},  {95, 0xc0400000}, {97, 0x3f800000},
-        {98, 0xc0000000}, {99, 0x3f000000}, {100, 0x40a00000}, {101, 7},
+        {98, 0xc0000000}, {99, 0x3f000000}, {100, 0x40a00000}, {101, 7},         {102, 0x41200000},
     };
     for (const auto& c : cases) EXPECT_EQ(image.globals[c.slot], c.word) << c.slot;
     EXPECT_EQ(kit::ProgsText(image, static_cast<int32_t>(image.globals[96])), "a\tb\"\\\n");

@@ -345,7 +345,13 @@ uint32_t Assembler::Word(int line, uint16_t type, const std::vector<Token>& toke
     const Token& t = tokens[at++];
     if (!t.quoted && t.text == "raw") {
         if (at >= tokens.size()) throw AsmError(line, "expected a word after 'raw'");
-        return static_cast<uint32_t>(std::strtoul(tokens[at++].text.c_str(), nullptr, 0));
+        const std::string& text = tokens[at++].text;
+        char* end = nullptr;
+        errno = 0;
+        long long word = std::strtoll(text.c_str(), &end, 0);
+        if (text.empty() || *end != '\0' || errno != 0 || word < -0x80000000LL || word > 0xFFFFFFFFLL)
+            throw AsmError(line, "bad word '" + text + "'");
+        return static_cast<uint32_t>(word);
     }
     if (type == kTypeString) {
         if (!t.quoted) throw AsmError(line, "expected a quoted text");

@@ -189,6 +189,7 @@ TEST(Assembler, ReportsErrorsWithFileAndLine) {
         {"frobnicate", "t.asm:1: unknown directive 'frobnicate'"},
         {"global string s = \"open", "t.asm:1: unterminated text"},
         {"globals 10", "t.asm:1: 'globals' is below the slots in use"},
+        {"global float a = raw 0x100000000", "t.asm:1: bad word '0x100000000'"},
     };
     for (const auto& c : cases) {
         kit::AssembleResult r = kit::AssembleProgs("t.asm", c.text);

@@ -73,6 +73,24 @@ TEST(Compiler, JumpsCountFromTheJumpItself) {
     EXPECT_EQ(Body(image), expected);
 }
 
+TEST(Compiler, ContinueAndAnimate) {
+    kit::ProgsImage image = Compiled(R"(
+        var float n;
+        func void walk() {
+            while (n) {
+                n -= 1;
+                continue;
+            }
+            animate(3, walk);
+        })");
+    const std::vector<ProgsStatement> expected = {
+        {kit::kOpIfNot, 92, 5, 0},      {kit::kOpSubF, 92, 94, 96},     {kit::kOpStoreF, 96, 92, 0},
+        {kit::kOpGoto, Jump(-3), 0, 0}, {kit::kOpGoto, Jump(-4), 0, 0}, {kit::kOpState, 95, 93, 0},
+        {kit::kOpDone, 0, 0, 0},
+    };
+    EXPECT_EQ(Body(image), expected);
+}
+
 TEST(Compiler, CallsComputeEveryArgumentBeforeFillingTheParameters) {
     kit::ProgsImage image = Compiled(R"(
         builtin void walk(vector dir, float speed) = 40;

@@ -244,6 +244,7 @@ void Compiler::ParseFunction() {
     if (Peek().text != "{") throw ScriptError(Line(), "expected '{' or ';' after the function's parameters");
     for (const std::string& n : names)
         if (n.empty()) throw ScriptError(line, "every parameter of a function with a body needs a name");
+    if (Info(type).varargs) throw ScriptError(line, "only builtins take '...'");
 
     int number = UseFunction(index, line);
     functions[index].defined = true;

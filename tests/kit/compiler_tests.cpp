@@ -312,6 +312,7 @@ TEST(Compiler, ReportsErrorsWithFileAndLine) {
         {"func void f() { var float x = self + world; }", "a.hvs:1: '+' does not take entity and entity"},
         {"func void f() { 3 = 4; }", "a.hvs:1: this cannot be assigned to"},
         {"func void f(float) {}", "a.hvs:1: every parameter of a function with a body needs a name"},
+        {"func void f(float a, ...) {}", "a.hvs:1: only builtins take '...'"},
         {"func void f() { var float x = 1 $ 2; }", "a.hvs:1: unexpected character '$'"},
     };
     for (const auto& c : cases) {

@@ -96,7 +96,10 @@ int FindInPack(const searchpath_t* search, const packentry_t& entry, int* handle
             std::fclose(*file);
             *file = nullptr;
         }
-        if (!*file) return -1;
+        if (!*file) {
+            com_filesize = -1;
+            return -1;
+        }
     }
     return com_filesize;
 }

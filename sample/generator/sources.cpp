@@ -2,6 +2,7 @@
 
 #include "art/art.h"
 #include "models/models.h"
+#include "scripts/programs.h"
 #include "sounds/sounds.h"
 
 namespace {
@@ -25,6 +26,7 @@ constexpr SampleSource kSources[] = {
     {"models", Models_Add},
     {"sprites", Models_AddSprites},
     {"sounds", Sounds_Add},
+    {"programs", Programs_Add},
 };
 
 }  // namespace

@@ -19,10 +19,7 @@ struct Content {
 
 const Content& Built() {
     static const Content content = [] {
-        SampleBuild build;
-        build.source_dir = HALVERN_SAMPLE_SOURCE_DIR;
-        for (const SampleSource& source : Sample_Sources()) source.add(build);
-        Sample_Finish(build);
+        const SampleBuild build = Sample_Make(HALVERN_SAMPLE_SOURCE_DIR);
         Content c;
         for (const auto& e : build.pack) c.files[e.name] = e.data;
         for (const auto& l : build.wad) c.lumps[l.name] = l.data;

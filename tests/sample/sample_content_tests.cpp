@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <map>
 #include <set>
@@ -14,6 +15,7 @@ namespace {
 struct Content {
     std::map<std::string, kit::Bytes> files;  // the pack, gfx.wad included
     std::map<std::string, kit::Bytes> lumps;  // gfx.wad
+    std::vector<std::pair<std::string, kit::Bytes>> wad_in_order;
     std::map<std::string, kit::Bytes> loose;
 };
 
@@ -22,7 +24,10 @@ const Content& Built() {
         const SampleBuild build = Sample_Make(HALVERN_SAMPLE_SOURCE_DIR);
         Content c;
         for (const auto& e : build.pack) c.files[e.name] = e.data;
-        for (const auto& l : build.wad) c.lumps[l.name] = l.data;
+        for (const auto& l : build.wad) {
+            c.lumps[l.name] = l.data;
+            c.wad_in_order.push_back({l.name, l.data});
+        }
         for (const auto& e : build.loose) c.loose[e.name] = e.data;
         return c;
     }();
@@ -243,4 +248,31 @@ TEST(SampleModels, EveryModelOfTheProgramIsThereAndSpritesCoverEveryOrientation)
         orientations.insert(Int32At(spr, 8));
     }
     EXPECT_EQ(orientations, (std::set<int>{0, 1, 2, 3, 4}));
+}
+
+TEST(SampleWad, SmallPicturesFitTheTwoSharedPages) {
+    // Pictures under 64 on both sides share two 256 x 256 pages, placed lowest-first along a skyline in the
+    // order they load, which is the order of the archive; a page that overflows is fatal at start-up.
+    std::array<std::array<int, 256>, 2> heights{};
+    for (const auto& [name, data] : Built().wad_in_order) {
+        const Size s = PictureSize(data);
+        if (s.width <= 0 || s.width >= 64 || s.height >= 64) continue;
+        bool placed = false;
+        for (auto& page : heights) {
+            int best = 256, best_x = -1;
+            for (int x = 0; x < 256 - s.width; ++x) {
+                int top = 0, i = 0;
+                for (; i < s.width && page[x + i] < best; ++i) top = std::max(top, page[x + i]);
+                if (i == s.width) {
+                    best = top;
+                    best_x = x;
+                }
+            }
+            if (best_x < 0 || best + s.height > 256) continue;
+            for (int i = 0; i < s.width; ++i) page[best_x + i] = best + s.height;
+            placed = true;
+            break;
+        }
+        EXPECT_TRUE(placed) << name << " does not fit";
+    }
 }

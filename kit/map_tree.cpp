@@ -28,18 +28,19 @@ TreeBrush BrushFromPlanes(const std::vector<PlaneAndFace>& sides, PlaneSet& plan
     TreeBrush brush;
     brush.contents = contents;
     brush.brush = number;
+    std::vector<SidePlane> numbers;
+    for (const PlaneAndFace& side : sides) numbers.push_back(FindSidePlane(planes, side.plane));
     for (size_t i = 0; i < sides.size(); ++i) {
-        const SidePlane plane = FindSidePlane(planes, sides[i].plane);
         bool duplicate = false;
-        for (const BrushSide& side : brush.sides) duplicate = duplicate || side.plane == plane;
+        for (const BrushSide& side : brush.sides) duplicate = duplicate || side.plane == numbers[i];
         if (duplicate) continue;
-        Winding w = BaseWinding(SidePlaneOf(planes, plane));
+        Winding w = BaseWinding(SidePlaneOf(planes, numbers[i]));
         for (size_t j = 0; j < sides.size() && !w.empty(); ++j) {
-            if (j != i) w = ClipWinding(w, SidePlaneOf(planes, FindSidePlane(planes, sides[j].plane)), false);
+            if (numbers[j] != numbers[i]) w = ClipWinding(w, SidePlaneOf(planes, numbers[j]), false);
         }
         if (w.empty() || Area(w) < 0.1) continue;
         brush.bounds.Add(w);
-        brush.sides.push_back({plane, std::move(w), sides[i].face, false});
+        brush.sides.push_back({numbers[i], std::move(w), sides[i].face, false});
     }
     if (brush.sides.size() < 4) brush.sides.clear();
     return brush;

@@ -95,7 +95,9 @@ void LightFace(BspData& bsp, BspFace& face, const std::vector<Light>& lights, do
         for (int x = 0; x < w; ++x) {
             Vec3 point = PointAt(info, plane, ext.texturemins[0] + 16 * x, ext.texturemins[1] + 16 * y) + plane.normal;
             // Samples beyond the face's edges may lie in a wall; move them in towards the face.
-            for (int step = 1; step <= 4 && InOpaque(bsp, point); ++step) {
+            // A sample on a wall's face counts as in the open.
+            const Vec3 inward = Normalize((centre + plane.normal) - point) * 0.1;
+            for (int step = 1; step <= 4 && InOpaque(bsp, point + inward); ++step) {
                 point = point + ((centre + plane.normal) - point) * (step / 4.0);
             }
             for (const Light& light : lights) {

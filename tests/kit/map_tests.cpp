@@ -165,3 +165,129 @@ TEST(MapBuilder, HullsHoldTheRoomPushedInByThePlayerBoxes) {
                                         << c.point[2];
     }
 }
+
+TEST(MapBuilder, VariantsDifferOnlyInRecordWidths) {
+    const struct {
+        kit::MapVariant variant;
+        std::string magic;
+        int node, leaf, face, clipnode, marksurface, edge;
+    } cases[] = {
+        {kit::MapVariant::v29, std::string("\x1d\0\0\0", 4), 24, 28, 20, 8, 2, 4},
+        {kit::MapVariant::k46, " 46K", 24, 28, 20, 8, 2, 4},
+        {kit::MapVariant::bsp2psb, "2PSB", 32, 32, 28, 12, 4, 8},
+        {kit::MapVariant::bsp2, "BSP2", 44, 44, 28, 12, 4, 8},
+    };
+    const RMap reference = Built(OneRoom());
+    for (const auto& c : cases) {
+        const kit::Bytes file = kit::BuildMap(OneRoom(), c.variant, "test").bsp;
+        EXPECT_EQ(std::string(file.begin(), file.begin() + 4), c.magic);
+        const RMap map = maptest::ReadMap(file);
+        ExpectConsistent(map);
+        EXPECT_EQ(map.lumps[5][1], c.node * static_cast<int>(reference.nodes.size()));
+        EXPECT_EQ(map.lumps[10][1], c.leaf * static_cast<int>(reference.leaves.size()));
+        EXPECT_EQ(map.lumps[7][1], c.face * static_cast<int>(reference.faces.size()));
+        EXPECT_EQ(map.lumps[9][1], c.clipnode * static_cast<int>(reference.clipnodes.size()));
+        EXPECT_EQ(map.lumps[11][1], c.marksurface * static_cast<int>(reference.marksurfaces.size()));
+        EXPECT_EQ(map.lumps[12][1], c.edge * static_cast<int>(reference.edges.size()));
+        EXPECT_EQ(map.lumps[14][1], 64);
+        for (int k = 0; k < 3; ++k) EXPECT_EQ(map.models[0].headnode[k], reference.models[0].headnode[k]);
+        for (size_t i = 0; i < map.leaves.size(); ++i) {
+            EXPECT_EQ(map.leaves[i].contents, reference.leaves[i].contents);
+            EXPECT_EQ(map.leaves[i].mins, reference.leaves[i].mins);
+        }
+        for (size_t i = 0; i < map.nodes.size(); ++i) EXPECT_EQ(map.nodes[i].children, reference.nodes[i].children);
+        EXPECT_EQ(map.surfedges, reference.surfedges);
+        EXPECT_EQ(map.visibility, reference.visibility);
+        // " 46K" keeps two bytes of colour per sample, and its texture header is 4 bytes longer.
+        EXPECT_EQ(map.lighting.size(), c.variant == kit::MapVariant::k46 ? 2 * 1190u : 1190u);
+        EXPECT_EQ(map.lumps[2][1], 4 + 4 + (c.variant == kit::MapVariant::k46 ? 44 : 40) + 16 * 16 / 64 * 85);
+    }
+}
+
+TEST(MapBuilder, OneRoomLightGivesEachFaceItsSampleGrid) {
+    const kit::BuiltMap built = kit::BuildMap(OneRoom(), kit::MapVariant::v29, "test");
+    const RMap map = maptest::ReadMap(built.bsp);
+    // Floor and ceiling 256 x 256 texels, walls 256 x 128: 17 x 17 and 17 x 9 samples.
+    EXPECT_EQ(map.lighting.size(), 2 * 289u + 4 * 153u);
+    std::set<int32_t> offsets;
+    for (const maptest::RFace& face : map.faces) {
+        EXPECT_EQ(face.styles, (std::array<uint8_t, 4>{0, 255, 255, 255}));
+        int mins[2], extents[2];
+        maptest::FaceExtents(map, face, mins, extents);
+        const V3 n = FacingNormal(map, face);
+        if (n[2] != 0) {
+            EXPECT_EQ(mins[0], -128);
+            EXPECT_EQ(mins[1], -128);
+            EXPECT_EQ(extents[0], 256);
+            EXPECT_EQ(extents[1], 256);
+        } else {
+            EXPECT_EQ(mins[0], -128);
+            EXPECT_EQ(mins[1], -128);
+            EXPECT_EQ(extents[0], 256);
+            EXPECT_EQ(extents[1], 128);
+        }
+        offsets.insert(face.lightofs);
+        if (n[2] == 1) {
+            // The floor sample under the light: 63 units away, straight on: 300 - 63.
+            EXPECT_EQ(map.lighting.at(face.lightofs + 8 * 17 + 8), 237);
+            // A corner sample is further and at a slant, so darker.
+            EXPECT_LT(map.lighting.at(face.lightofs), 100);
+        }
+    }
+    EXPECT_EQ(offsets.size(), 6u);
+    ASSERT_EQ(built.lit.size(), 8 + 3 * 1190u);
+    EXPECT_EQ(std::string(built.lit.begin(), built.lit.begin() + 4), "KLIT");
+    EXPECT_EQ(built.lit[4], 1);
+}
+
+TEST(MapBuilder, ColouredStyledLightGoesToTheLitFileAndStyleSlots) {
+    kit::Map map = OneRoom();
+    map.lights = {{{-64, 0, 64}, 300, {1, 0, 0}, 0, ""},
+                  {{64, 0, 64}, 300, {0, 0, 1}, 1, ""},
+                  {{0, 64, 64}, 300, {1, 1, 1}, 5, ""},
+                  {{0, -64, 64}, 300, {1, 1, 1}, 9, ""},
+                  {{0, 0, 100}, 300, {1, 1, 1}, 12, ""}};
+    const kit::BuiltMap built = kit::BuildMap(map, kit::MapVariant::v29, "test");
+    const RMap read = maptest::ReadMap(built.bsp);
+    for (const maptest::RFace& face : read.faces) {
+        if (FacingNormal(read, face)[2] != 1) continue;
+        // Five styles reach the floor; it keeps the first four.
+        EXPECT_EQ(face.styles, (std::array<uint8_t, 4>{0, 1, 5, 9}));
+        // Under the red light (-64, 0): floor sample (4, 8). Red only in style 0, blue only in style 1.
+        const size_t sample = face.lightofs + 8 * 17 + 4;
+        const size_t next_style = 289;
+        EXPECT_EQ(built.lit.at(8 + 3 * sample), 237);
+        EXPECT_EQ(built.lit.at(8 + 3 * sample + 1), 0);
+        EXPECT_EQ(built.lit.at(8 + 3 * sample + 2), 0);
+        EXPECT_EQ(built.lit.at(8 + 3 * (sample + next_style)), 0);
+        EXPECT_GT(built.lit.at(8 + 3 * (sample + next_style) + 2), 0);
+        EXPECT_EQ(read.lighting.at(sample), 79);  // grey: 237 / 3
+    }
+    EXPECT_TRUE(kit::BuildMap(map, kit::MapVariant::k46, "test").lit.empty());
+}
+
+TEST(MapBuilder, SolidBlocksLight) {
+    kit::Map map = OneRoom();
+    map.world.push_back(kit::BoxBrush({-16, -16, 0}, {16, 16, 128}, "stone"));
+    map.lights = {{{-64, 0, 64}, 400, {1, 1, 1}, 0, ""}};
+    const RMap read = Built(map);
+    ExpectConsistent(read);
+    int lit = 0, shadowed = 0;
+    for (const maptest::RFace& face : read.faces) {
+        if (FacingNormal(read, face)[2] != 1 || face.lightofs < 0) continue;
+        int mins[2], extents[2];
+        maptest::FaceExtents(read, face, mins, extents);
+        const int w = extents[0] / 16 + 1;
+        // Floor samples at y = 0 (t = 0), on either side of the pillar.
+        for (int x = 0; x < w; ++x) {
+            const int s = mins[0] + 16 * x;
+            const int row = (0 - mins[1]) / 16;
+            if (row < 0 || row > extents[1] / 16) continue;
+            const uint8_t value = read.lighting.at(face.lightofs + row * w + x);
+            if (s == -80) lit = value;
+            if (s == 80) shadowed = value;
+        }
+    }
+    EXPECT_GT(lit, 200);
+    EXPECT_EQ(shadowed, 0);
+}

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "kit/map_builder.h"
+#include "kit/map_lumps.h"
 #include "map_reader.h"
 
 using maptest::RMap;
@@ -290,4 +291,231 @@ TEST(MapBuilder, SolidBlocksLight) {
     }
     EXPECT_GT(lit, 200);
     EXPECT_EQ(shadowed, 0);
+}
+
+namespace {
+
+// A floor plan in 64-unit cells, '#' solid and anything else open, 128 high between a floor and a ceiling. Row 0
+// is the top (largest y).
+kit::Map GridMap(std::initializer_list<const char*> rows) {
+    kit::Map map;
+    map.textures.push_back(kit::FlatTexture("stone", 16, 16, 7));
+    int r = 0;
+    double width = 0;
+    for (const char* row : rows) {
+        const std::string line = row;
+        width = std::max(width, 64.0 * line.size());
+        for (size_t c = 0; c < line.size();) {
+            if (line[c] != '#') {
+                ++c;
+                continue;
+            }
+            size_t end = c;
+            while (end < line.size() && line[end] == '#') ++end;
+            map.world.push_back(kit::BoxBrush({64.0 * c, -64.0 * (r + 1), 0}, {64.0 * end, -64.0 * r, 128}, "stone"));
+            c = end;
+        }
+        ++r;
+    }
+    map.world.push_back(kit::BoxBrush({0, -64.0 * r, -16}, {width, 0, 0}, "stone"));
+    map.world.push_back(kit::BoxBrush({0, -64.0 * r, 128}, {width, 0, 144}, "stone"));
+    return map;
+}
+
+V3 Cell(int row, int column) {
+    return {64.0 * column + 32, -64.0 * row - 32, 64};
+}
+
+}  // namespace
+
+TEST(MapBuilder, RoomsRoundTwoCornersCannotSeeEachOther) {
+    kit::Map map = GridMap({
+        "#############",
+        "#...#####...#",
+        "#...#####...#",
+        "#...#####...#",
+        "##.#######.##",
+        "##.#######.##",
+        "##.........##",
+        "#############",
+    });
+    map.entities.push_back({{{"classname", "info_player_start"}, {"origin", "128 -128 24"}}});
+    const kit::BuiltMap built = kit::BuildMap(map, kit::MapVariant::v29, "test");
+    EXPECT_FALSE(built.leaked);
+    const RMap read = maptest::ReadMap(built.bsp);
+    ExpectConsistent(read);
+    const int a = maptest::LeafAt(read, 0, Cell(2, 2)), b = maptest::LeafAt(read, 0, Cell(2, 10));
+    const int below_a = maptest::LeafAt(read, 0, Cell(5, 2)), corner_a = maptest::LeafAt(read, 0, Cell(6, 2));
+    ASSERT_NE(a, b);
+    const std::vector<bool> from_a = maptest::VisibleLeaves(read, a), from_b = maptest::VisibleLeaves(read, b);
+    EXPECT_TRUE(from_a[a]);
+    EXPECT_TRUE(from_a[below_a]);
+    EXPECT_TRUE(from_a[corner_a]);
+    EXPECT_FALSE(from_a[b]);
+    EXPECT_FALSE(from_b[a]);
+    EXPECT_TRUE(maptest::VisibleLeaves(read, corner_a)[a]);
+
+    // With a straight passage instead they see each other.
+    const RMap straight = Built(GridMap({
+        "#############",
+        "#...#####...#",
+        "#...........#",
+        "#...#####...#",
+        "#############",
+    }));
+    const int sa = maptest::LeafAt(straight, 0, Cell(2, 2)), sb = maptest::LeafAt(straight, 0, Cell(2, 10));
+    EXPECT_TRUE(maptest::VisibleLeaves(straight, sa)[sb]);
+    EXPECT_TRUE(maptest::VisibleLeaves(straight, sb)[sa]);
+}
+
+TEST(MapBuilder, LiquidsAndSkyAreLeavesWithUnlitFaces) {
+    kit::Map map = OneRoom();
+    map.textures.push_back(kit::FlatTexture("*water1", 16, 16, 40));
+    map.textures.push_back(kit::FlatTexture("sky1", 256, 128, 50));
+    map.world.push_back(kit::BoxBrush({-64, -64, 0}, {64, 64, 48}, "*water1", kit::Contents::water));
+    // The ceiling becomes sky.
+    std::erase_if(map.world, [](const kit::Brush& b) { return b.faces[5].plane.dist == -128; });
+    map.world.push_back(kit::BoxBrush({-144, -144, 128}, {144, 144, 144}, "sky1", kit::Contents::sky));
+    const RMap read = Built(map);
+    ExpectConsistent(read);
+    EXPECT_EQ(read.leaves.at(maptest::LeafAt(read, 0, {0, 0, 24})).contents, kWater);
+    EXPECT_EQ(read.leaves.at(maptest::LeafAt(read, 0, {0, 0, 136})).contents, -6);
+    EXPECT_EQ(maptest::HullContents(read, 0, 1, {0, 0, 30}), kEmpty);
+    int water_faces = 0, sky_faces = 0;
+    for (const maptest::RFace& face : read.faces) {
+        const maptest::RTexinfo& info = read.texinfo.at(face.texinfo);
+        const std::string& name = read.textures.at(info.texture).name;
+        if (name == "stone") continue;
+        EXPECT_EQ(info.flags & 1, 1) << name;
+        EXPECT_EQ(face.lightofs, -1);
+        EXPECT_EQ(face.styles[0], 255);
+        water_faces += name == "*water1";
+        sky_faces += name == "sky1";
+    }
+    // Top and four sides, each seen from above and from within; the bottom is the floor's.
+    EXPECT_EQ(water_faces, 10);
+    EXPECT_GE(sky_faces, 1);
+    const maptest::RLeaf& corner = read.leaves.at(maptest::LeafAt(read, 0, {100, 100, 100}));
+    EXPECT_GT(corner.ambient[0], 0);
+    EXPECT_GT(corner.ambient[1], 0);
+    EXPECT_EQ(read.textures.at(2).width, 256u);
+}
+
+TEST(MapBuilder, BrushEntitiesAreSubmodelsAfterTheWorld) {
+    kit::Map map = OneRoom();
+    kit::BrushEntity door;
+    door.keys = {{"classname", "func_door"}};
+    door.brushes.push_back(kit::BoxBrush({-16, 64, 0}, {16, 128, 96}, "stone"));
+    map.brush_entities.push_back(door);
+    kit::BrushEntity turner;
+    turner.keys = {{"classname", "func_rotating"}};
+    turner.origin = {64, -64, 64};
+    turner.brushes.push_back(kit::BoxBrush({48, -80, 48}, {80, -48, 80}, "stone"));
+    map.brush_entities.push_back(turner);
+    const kit::BuiltMap built = kit::BuildMap(map, kit::MapVariant::bsp2, "test");
+    const RMap read = maptest::ReadMap(built.bsp);
+    ExpectConsistent(read);
+    ASSERT_EQ(read.models.size(), 3u);
+    EXPECT_EQ(read.models[1].firstface, read.models[0].numfaces);
+    EXPECT_EQ(read.models[1].numfaces, 6);
+    EXPECT_EQ(read.models[2].firstface, read.models[0].numfaces + 6);
+    EXPECT_GT(read.models[1].headnode[0], 0);
+    EXPECT_EQ(maptest::LeafAt(read, 1, {0, 96, 48}), 0);
+    EXPECT_GT(maptest::LeafAt(read, 1, {0, 0, 48}), read.models[0].visleafs);
+    EXPECT_EQ(maptest::HullContents(read, 1, 1, {0, 96, 48}), kSolid);
+    EXPECT_EQ(maptest::HullContents(read, 1, 1, {0, 0, 48}), kEmpty);
+    EXPECT_EQ(maptest::HullContents(read, 1, 1, {0, 50, 48}), kSolid);  // within 16 of the door
+    // The turner is stored round its origin.
+    EXPECT_EQ(read.models[2].mins, (V3{-16, -16, -16}));
+    EXPECT_EQ(read.models[2].maxs, (V3{16, 16, 16}));
+    EXPECT_NE(read.entities.find("\"classname\" \"func_door\"\n\"model\" \"*1\"\n"), std::string::npos);
+    EXPECT_NE(read.entities.find("\"model\" \"*2\"\n\"origin\" \"64 -64 64\"\n"), std::string::npos);
+    // The world's light reaches the door's face towards it, and no other.
+    for (int i = 0; i < 6; ++i) {
+        const maptest::RFace& face = read.faces.at(read.models[1].firstface + i);
+        EXPECT_EQ(face.lightofs >= 0, FacingNormal(read, face)[1] == -1);
+    }
+}
+
+TEST(MapBuilder, RampsArePushedOutAlongTheirSlope) {
+    kit::Map map = OneRoom();
+    // 128 long and 64 high, climbing towards +x: its top is 32 high at x = 64.
+    map.world.push_back(kit::RampBrush({0, -64, 0}, {128, 64, 64}, {1, 0, 0}, "stone"));
+    const RMap read = Built(map);
+    ExpectConsistent(read);
+    bool slope_plane = false;
+    for (const maptest::RPlane& p : read.planes) slope_plane = slope_plane || (p.type == 5 && p.normal[0] < 0);
+    EXPECT_TRUE(slope_plane);
+    EXPECT_EQ(read.leaves.at(maptest::LeafAt(read, 0, {64, 0, 30})).contents, kSolid);
+    EXPECT_EQ(read.leaves.at(maptest::LeafAt(read, 0, {64, 0, 34})).contents, kEmpty);
+    // The player box reaches 28.6 units out along the slope's normal (0.894 of a unit upwards per unit).
+    EXPECT_EQ(maptest::HullContents(read, 0, 1, {64, 0, 52}), kSolid);
+    EXPECT_EQ(maptest::HullContents(read, 0, 1, {64, 0, 72}), kEmpty);
+}
+
+TEST(MapBuilder, LargeFacesAreCutForTheirLightmaps) {
+    kit::Map map;
+    map.textures.push_back(kit::FlatTexture("stone", 16, 16, 7));
+    kit::AddRoom(map.world, {-1024, -1024, 0}, {1024, 1024, 128}, 16, "stone");
+    map.lights.push_back({{0, 0, 64}, 300});
+    map.entities.push_back({{{"classname", "info_player_start"}, {"origin", "0 0 24"}}});
+    const RMap read = Built(map);
+    ExpectConsistent(read);
+    int floor_faces = 0;
+    for (const maptest::RFace& face : read.faces) {
+        if (FacingNormal(read, face)[2] != 1) continue;
+        ++floor_faces;
+        int mins[2], extents[2];
+        maptest::FaceExtents(read, face, mins, extents);
+        EXPECT_LE(extents[0], 528);
+        EXPECT_LE(extents[1], 528);
+    }
+    EXPECT_GE(floor_faces, 16);
+}
+
+TEST(MapBuilder, SideFilesHoldEntitiesAndVisibility) {
+    const kit::BuiltMap built = kit::BuildMap(OneRoom(), kit::MapVariant::v29, "start");
+    const RMap read = maptest::ReadMap(built.bsp);
+    EXPECT_EQ(std::string(built.ent.begin(), built.ent.end()) + '\0', read.entities);
+    const kit::Bytes name = {'s', 't', 'a', 'r', 't', '.', 'b', 's', 'p'};
+    ASSERT_EQ(built.vis.size(), 32 + 4 + 4 + 1 + 4 + 2 * 28u);
+    EXPECT_TRUE(std::equal(name.begin(), name.end(), built.vis.begin()));
+    EXPECT_EQ(built.vis[9], 0);
+    EXPECT_EQ(built.vis[32], 4 + 1 + 4 + 56);  // chunk body length
+    EXPECT_EQ(built.vis[36], 1);               // vislen
+    EXPECT_EQ(built.vis[40], 0x01);            // leaf 1 sees leaf 1
+    EXPECT_EQ(built.vis[41], 56);              // leaflen
+    // The leaves are those of the map's own lump.
+    const auto [offset, length] = read.lumps[10];
+    EXPECT_TRUE(std::equal(built.vis.begin() + 45, built.vis.end(), built.bsp.begin() + offset));
+    EXPECT_EQ(length, 56);
+}
+
+TEST(MapBuilder, LeakingMapKeepsItsOutside) {
+    kit::Map map = OneRoom();
+    map.world.erase(map.world.begin());  // the -x wall
+    const kit::BuiltMap built = kit::BuildMap(map, kit::MapVariant::v29, "test");
+    EXPECT_TRUE(built.leaked);
+    const RMap read = maptest::ReadMap(built.bsp);
+    ExpectConsistent(read);
+    EXPECT_EQ(read.leaves.at(maptest::LeafAt(read, 0, {-300, 0, 64})).contents, kEmpty);
+}
+
+TEST(MapBuilder, PackedSamplesReadBackThroughTheConsoleFormula) {
+    const struct {
+        kit::RgbSample in;
+        std::array<uint8_t, 3> read;
+    } cases[] = {
+        {{255, 255, 255}, {248, 230, 252}},
+        {{0, 0, 0}, {0, 0, 0}},
+        {{200, 100, 50}, {200, 100, 48}},
+        {{8, 6, 4}, {8, 6, 4}},
+    };
+    for (const auto& c : cases) {
+        const auto packed = kit::PackedSample(c.in);
+        const uint8_t b0 = packed[0], b1 = packed[1];
+        EXPECT_EQ(b0 & 0xF8, c.read[0]);
+        EXPECT_EQ(((b0 * 32) + ((b1 / 32) & 6)) & 0xFF, c.read[1]);
+        EXPECT_EQ((b1 * 4) & 0xFF, c.read[2]);
+    }
 }

@@ -1,0 +1,152 @@
+#include "map_textures.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace sample {
+
+namespace {
+
+// The ramps the textures draw from; a shade counts from 0 within its ramp.
+constexpr int kStoneRamp = 0;
+constexpr int kSandRamp = 4;
+constexpr int kWaterRamp = 8;
+constexpr int kMossRamp = 10;
+constexpr int kSteelRamp = 12;
+constexpr int kRiftRamp = 13;
+constexpr uint8_t kGlowFirst = 224;  // the palette's glowing indices 224-255
+constexpr uint8_t kClear = 255;
+
+uint8_t Shade(int ramp, int shade) {
+    return static_cast<uint8_t>(ramp * 16 + (shade < 0 ? 0 : shade > 15 ? 15 : shade));
+}
+
+// A repeatable grain: a hash of the texel and a seed, 0-3.
+int Grain(int x, int y, int seed) {
+    uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u +
+                 static_cast<uint32_t>(seed) * 2246822519u;
+    h = (h ^ (h >> 13)) * 1274126177u;
+    return static_cast<int>((h ^ (h >> 16)) & 3);
+}
+
+kit::Texture Drawn(const std::string& name, int width, int height, const std::function<uint8_t(int, int)>& texel) {
+    kit::Texture texture{name, width, height, {}};
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) texture.pixels.push_back(texel(x, y));
+    }
+    return texture;
+}
+
+kit::Texture Blocks() {
+    // Courses of long blocks, every other course offset by half a block, with dark mortar.
+    return Drawn("wall", 64, 64, [](int x, int y) {
+        const int course = y / 16;
+        const int bx = (x + (course % 2) * 16) % 32;
+        if (y % 16 == 0 || bx == 0) return Shade(kStoneRamp, 3);
+        return Shade(kStoneRamp, 8 + Grain(x / 2, y / 2, course) - (y % 16 == 15 ? 2 : 0));
+    });
+}
+
+kit::Texture Flagstones() {
+    return Drawn("floor", 64, 64, [](int x, int y) {
+        if (x % 32 == 0 || y % 32 == 0) return Shade(kSandRamp, 4);
+        return Shade(kSandRamp, 9 + Grain(x / 4, y / 4, 7) - ((x / 32 + y / 32) % 2));
+    });
+}
+
+kit::Texture Beams() {
+    return Drawn("ceiling", 64, 64,
+                 [](int x, int y) { return Shade(kSandRamp, (x % 16 < 2 ? 3 : 6) + Grain(x, y / 8, 3) / 2); });
+}
+
+kit::Texture Plates(const std::string& name, int ramp) {
+    return Drawn(name, 64, 64, [ramp](int x, int y) {
+        const bool rivet = (x % 32 == 4 || x % 32 == 27) && (y % 32 == 4 || y % 32 == 27);
+        if (rivet) return Shade(ramp, 13);
+        if (x % 32 == 0 || y % 32 == 0) return Shade(ramp, 4);
+        return Shade(ramp, 8 + Grain(x / 8, y / 8, ramp) / 2);
+    });
+}
+
+// Left half the front layer (index 0 lets the back show), right half the back layer.
+kit::Texture Sky() {
+    return Drawn("sky1", 256, 128, [](int x, int y) {
+        if (x < 128) {
+            const int cloud = Grain(x / 8, y / 8, 11) + Grain(x / 4, y / 4, 12);
+            return cloud >= 4 ? Shade(kStoneRamp, 10 + cloud) : uint8_t{0};
+        }
+        return Shade(kWaterRamp, 6 + (y / 32) + Grain(x / 16, y / 16, 13) / 2);
+    });
+}
+
+kit::Texture Liquid(const std::string& name, int ramp, int base) {
+    return Drawn(name, 64, 64, [ramp, base](int x, int y) {
+        const int wave = ((x + y / 2) / 8 + (y / 8)) % 4;
+        return Shade(ramp, base + wave + Grain(x / 4, y / 4, base) / 2);
+    });
+}
+
+kit::Texture Lava() {
+    return Drawn("*lava1", 64, 64, [](int x, int y) {
+        return static_cast<uint8_t>(kGlowFirst + ((x / 4 + y / 8 + Grain(x / 8, y / 8, 5)) % 8));
+    });
+}
+
+kit::Texture Grate() {
+    return Drawn("{grate", 64, 64, [](int x, int y) {
+        return (x % 16 < 3 || y % 16 < 3) ? Shade(kSteelRamp, 6 + Grain(x, y, 2) / 2) : kClear;
+    });
+}
+
+// A panel that pulses through two frames; its alternate frame is dark.
+kit::Texture Panel(const std::string& name, int lit) {
+    return Drawn(name, 32, 32, [lit](int x, int y) {
+        if (x < 2 || y < 2 || x > 29 || y > 29) return Shade(kSteelRamp, 5);
+        if (lit < 0) return Shade(kSteelRamp, 2);
+        const bool bar = (y / 4) % 2 == lit;
+        return bar ? static_cast<uint8_t>(kGlowFirst + 8 + x / 8) : Shade(kSteelRamp, 3);
+    });
+}
+
+kit::Texture Lamp() {
+    return Drawn("lamp", 32, 32, [](int x, int y) {
+        const int dx = x - 16, dy = y - 16;
+        if (dx * dx + dy * dy < 100) return static_cast<uint8_t>(kGlowFirst + 16 + (dx * dx + dy * dy) / 16);
+        return Shade(kSteelRamp, 7);
+    });
+}
+
+kit::Texture Crate() {
+    return Drawn("crate", 32, 32, [](int x, int y) {
+        if (x < 3 || y < 3 || x > 28 || y > 28 || x == y || x == 31 - y) return Shade(kSandRamp, 3);
+        return Shade(kSandRamp, 7 + Grain(x, y / 4, 9) / 2);
+    });
+}
+
+}  // namespace
+
+std::vector<kit::Texture> MapTextures() {
+    std::vector<kit::Texture> textures = {Blocks(),
+                                          Flagstones(),
+                                          Beams(),
+                                          Plates("metal", kSteelRamp),
+                                          Sky(),
+                                          Liquid("*water1", kWaterRamp, 7),
+                                          Liquid("*slime1", kMossRamp, 6),
+                                          Lava(),
+                                          Liquid("*tele1", kRiftRamp, 5),
+                                          Grate(),
+                                          Panel("+0panel", 0),
+                                          Panel("+1panel", 1),
+                                          Panel("+apanel", -1),
+                                          Lamp(),
+                                          Crate()};
+    for (kit::Texture& t : textures) {
+        // Slime glows faintly in the light that falls on it: the one lit liquid.
+        if (t.name == "*slime1") t.lit_liquid = true;
+    }
+    return textures;
+}
+
+}  // namespace sample

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "kit/map_tjunctions.h"
+
 namespace kit {
 
 namespace {
@@ -48,37 +50,49 @@ public:
         if (bsp.edges.empty()) bsp.edges.push_back({0, 0});
     }
 
-    // The numbers of the faces written for the draft.
-    std::vector<int> Write(const FaceDraft& draft) {
+    // The numbers of the faces made from the draft; their edges follow in Finish.
+    std::vector<int> Add(const FaceDraft& draft) {
         const auto found = textures_.numbers.find(draft.face->texture);
         if (found == textures_.numbers.end()) throw std::invalid_argument("unknown texture: " + draft.face->texture);
         const Texture& texture = *textures_.textures[found->second];
         const bool sky = IsSky(texture.name);
         const bool liquid = texture.name.starts_with("*");
+        // The renderer's limits for the polygons it clips and cuts itself.
+        const size_t limit = sky ? 62 : liquid ? 60 : 4096;
         const Vec3 normal = bsp_.planes.Oriented(draft.plane, draft.side != 0).normal;
         BspTexinfo info{TextureAxes(normal, draft.face->offset_s, draft.face->offset_t), found->second,
                         (sky || (liquid && !texture.lit_liquid)) ? kTexinfoSpecial : 0};
         const int texinfo = TexinfoNumber(info);
         std::vector<int> numbers;
         for (const Winding& piece : SubdivideFace(draft.points, info.vecs, kSubdivideSize)) {
-            if (piece.size() > (sky ? 62u : liquid ? 60u : 1000u)) {
-                throw std::invalid_argument("too many points on a face of " + texture.name);
+            Winding points;
+            for (const Vec3& p : piece) {
+                const Vec3 snapped = Snapped(p);
+                if (points.empty() || !(points.back() == snapped)) points.push_back(snapped);
             }
-            BspFace face{draft.plane, draft.side, static_cast<int32_t>(bsp_.surfedges.size()), 0, texinfo};
-            for (size_t i = 0; i < piece.size(); ++i) {
-                const uint32_t a = Vertex(piece[i]), b = Vertex(piece[(i + 1) % piece.size()]);
-                if (a == b) continue;
-                bsp_.surfedges.push_back(Edge(a, b));
-                ++face.numedges;
-            }
-            if (face.numedges < 3) {
-                bsp_.surfedges.resize(face.firstedge);
-                continue;
-            }
+            while (points.size() > 1 && points.back() == points.front()) points.pop_back();
+            if (points.size() < 3) continue;
+            if (points.size() > limit) throw std::invalid_argument("too many points on a face of " + texture.name);
             numbers.push_back(static_cast<int>(bsp_.faces.size()));
-            bsp_.faces.push_back(face);
+            bsp_.faces.push_back({draft.plane, draft.side, 0, 0, texinfo});
+            pending_.push_back(std::move(points));
+            limits_.push_back(limit);
         }
         return numbers;
+    }
+
+    // Writes the edges of every face added, in order, once their neighbours' corners are on them.
+    void Finish(int firstface) {
+        AddTJunctionPoints(pending_, limits_);
+        for (size_t i = 0; i < pending_.size(); ++i) {
+            BspFace& face = bsp_.faces[firstface + i];
+            const Winding& points = pending_[i];
+            face.firstedge = static_cast<int32_t>(bsp_.surfedges.size());
+            face.numedges = static_cast<int32_t>(points.size());
+            for (size_t k = 0; k < points.size(); ++k) {
+                bsp_.surfedges.push_back(Edge(Vertex(points[k]), Vertex(points[(k + 1) % points.size()])));
+            }
+        }
     }
 
 private:
@@ -91,13 +105,17 @@ private:
         return static_cast<int>(bsp_.texinfo.size() - 1);
     }
 
-    uint32_t Vertex(Vec3 p) {
-        VertexKey key{};
-        float* out[3] = {&key.x, &key.y, &key.z};
+    // Points near a whole number are taken as it; all are kept as the file's floats.
+    static Vec3 Snapped(Vec3 p) {
         for (int i = 0; i < 3; ++i) {
             const double rounded = std::round(p[i]);
-            *out[i] = static_cast<float>(std::fabs(p[i] - rounded) < 0.01 ? rounded : p[i]);
+            p[i] = static_cast<float>(std::fabs(p[i] - rounded) < 0.01 ? rounded : p[i]);
         }
+        return p;
+    }
+
+    uint32_t Vertex(Vec3 p) {
+        const VertexKey key{static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z)};
         const auto [it, added] = vertices_.try_emplace(key, static_cast<uint32_t>(bsp_.vertices.size()));
         if (added) bsp_.vertices.push_back({key.x, key.y, key.z});
         return it->second;
@@ -114,6 +132,8 @@ private:
     const TextureTable& textures_;
     std::map<VertexKey, uint32_t> vertices_;
     std::map<std::pair<uint32_t, uint32_t>, int> edges_;
+    std::vector<Winding> pending_;
+    std::vector<size_t> limits_;
 };
 
 struct DrawTreeWriter {
@@ -146,7 +166,7 @@ struct DrawTreeWriter {
         record.plane = n.plane;
         record.firstface = static_cast<int32_t>(bsp.faces.size());
         for (const FaceDraft& draft : drafts[node]) {
-            for (int face : faces.Write(draft)) leaf_faces[draft.leaf].push_back(face);
+            for (int face : faces.Add(draft)) leaf_faces[draft.leaf].push_back(face);
             record.bounds.Add(draft.points);
         }
         record.numfaces = static_cast<int32_t>(bsp.faces.size()) - record.firstface;
@@ -187,6 +207,7 @@ DrawTreeResult EmitDrawTree(BspData& bsp, const Tree& tree, const Portals& porta
     Bounds ignored;
     writer.result.headnode = writer.Emit(tree.root, ignored);
     writer.result.numfaces = static_cast<int>(bsp.faces.size()) - writer.result.firstface;
+    writer.faces.Finish(writer.result.firstface);
     for (size_t node = 0; node < tree.nodes.size(); ++node) {
         const int leaf = writer.result.leaf_numbers[node];
         if (leaf < 0) continue;

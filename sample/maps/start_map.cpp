@@ -63,20 +63,20 @@ void AddBrushEntities(kit::Map& map) {
 
 void AddLights(kit::Map& map) {
     for (const auto& [row, column] : {std::pair{2, 2}, {2, 6}, {5, 2}, {5, 6}}) {
-        map.lights.push_back({CellPoint(row, column, 160), 320, {1, 0.95, 0.85}, 0, "light"});
+        map.lights.push_back({CellPoint(row, column, 160), 280, {1, 0.95, 0.85}, 0, "light"});
     }
     // Three more styles on the hall's east wall, beside the steady light: one face with four.
     map.lights.push_back({{540, -352, 96}, 200, {1, 0.6, 0.3}, 1, "light"});
     map.lights.push_back({{540, -288, 96}, 200, {0.5, 0.7, 1}, 2, "light"});
     map.lights.push_back({{540, -416, 96}, 200, {1, 1, 1}, 3, "light"});
     for (const auto& [row, column] : {std::pair{2, 12}, {2, 17}, {5, 12}, {5, 17}}) {
-        map.lights.push_back({CellPoint(row, column, 300), 520, {1, 0.9, 0.7}, 0, "light"});
+        map.lights.push_back({CellPoint(row, column, 300), 430, {1, 0.9, 0.7}, 0, "light"});
     }
     map.lights.push_back({CellPoint(11, 4, 40), 260, {0.6, 1, 0.5}, 0, "light"});
     map.lights.push_back({CellPoint(10, 5, 40), 260, {1, 0.5, 0.3}, 0, "light"});
     map.lights.push_back({CellPoint(9, 7, 80), 240, {1, 1, 1}, 0, "light"});
-    map.lights.push_back({CellPoint(2, 21, 280), 380, {1, 1, 1}, 0, "light"});
-    map.lights.push_back({CellPoint(5, 22, 280), 380, {1, 1, 1}, 0, "light"});
+    map.lights.push_back({CellPoint(2, 21, 280), 300, {1, 1, 1}, 0, "light"});
+    map.lights.push_back({CellPoint(5, 22, 280), 300, {1, 1, 1}, 0, "light"});
 }
 
 void AddEntities(kit::Map& map) {

@@ -58,7 +58,11 @@ void ExpectConsistent(const RMap& map) {
         const maptest::RPlane& plane = map.planes.at(face.plane);
         for (const V3& p : points) EXPECT_NEAR(Dot(plane.normal, p), plane.dist, 0.01);
         // Clockwise seen from the front: the turn of the points opposes the normal the face looks along.
-        const V3 turn = Cross(Sub(points[1], points[0]), Sub(points[2], points[0]));
+        V3 turn{};
+        for (size_t i = 2; i < points.size(); ++i) {
+            const V3 c = Cross(Sub(points[i - 1], points[0]), Sub(points[i], points[0]));
+            for (int a = 0; a < 3; ++a) turn[a] += c[a];
+        }
         EXPECT_LT(Dot(turn, FacingNormal(map, face)), 0);
         int mins[2], extents[2];
         maptest::FaceExtents(map, face, mins, extents);
@@ -68,6 +72,27 @@ void ExpectConsistent(const RMap& map) {
     for (const maptest::RLeaf& leaf : map.leaves) {
         for (uint32_t i = 0; i < leaf.nummarks; ++i)
             EXPECT_LT(map.marksurfaces.at(leaf.firstmark + i), map.faces.size());
+    }
+    // No corner of a face lies in the middle of another edge of the same model: no pinholes along edges.
+    for (const maptest::RModel& model : map.models) {
+        std::vector<V3> corners;
+        for (int f = model.firstface; f < model.firstface + model.numfaces; ++f) {
+            for (const V3& p : maptest::FacePoints(map, map.faces.at(f))) corners.push_back(p);
+        }
+        for (int f = model.firstface; f < model.firstface + model.numfaces; ++f) {
+            const std::vector<V3> points = maptest::FacePoints(map, map.faces.at(f));
+            for (size_t i = 0; i < points.size(); ++i) {
+                const V3 a = points[i], b = points[(i + 1) % points.size()];
+                const V3 d = Sub(b, a);
+                const double length2 = Dot(d, d);
+                for (const V3& p : corners) {
+                    const double t = Dot(Sub(p, a), d) / length2;
+                    if (t <= 1e-4 || t >= 1 - 1e-4) continue;
+                    const V3 off = Sub(p, {a[0] + d[0] * t, a[1] + d[1] * t, a[2] + d[2] * t});
+                    EXPECT_GT(Dot(off, off), 1e-4) << "a corner in the middle of an edge of face " << f;
+                }
+            }
+        }
     }
     // Each model's faces are its nodes' faces, one run after another.
     for (const maptest::RModel& model : map.models) {

@@ -72,12 +72,12 @@ std::string Number(double value) {
 }
 
 std::string VectorText(Vec3 v) {
-    return Number(v.x) + " " + Number(v.y) + " " + Number(v.z);
+    return Number(v.x).append(" ").append(Number(v.y)).append(" ").append(Number(v.z));
 }
 
 void AppendEntity(std::string& text, const EntityKeys& keys) {
     text += "{\n";
-    for (const auto& [key, value] : keys) text += "\"" + key + "\" \"" + value + "\"\n";
+    for (const auto& [key, value] : keys) text.append("\"").append(key).append("\" \"").append(value).append("\"\n");
     text += "}\n";
 }
 
@@ -89,7 +89,7 @@ std::string EntityText(const Map& map) {
     for (size_t i = 0; i < map.brush_entities.size(); ++i) {
         const BrushEntity& entity = map.brush_entities[i];
         EntityKeys keys = entity.keys;
-        keys.push_back({"model", "*" + std::to_string(i + 1)});
+        keys.push_back({"model", std::string("*").append(std::to_string(i + 1))});
         if (entity.origin != Vec3{}) keys.push_back({"origin", VectorText(entity.origin)});
         AppendEntity(text, keys);
     }

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <map>
+#include <string>
 
 namespace kit {
 
@@ -185,7 +186,8 @@ void ComputeVisibility(BspData& bsp, const Tree& tree, const Portals& portals, c
             for (int other = 1; other <= visleafs; ++other) rows[leaf][other] = rows[leaf][other] || seen[other];
         }
     }
-    std::map<Bytes, int32_t> shared;
+    // Leaves with the same row share its bytes; keyed by the bytes as text.
+    std::map<std::string, int32_t> shared;
     const size_t row_bytes = (visleafs + 7) / 8;
     for (int leaf = 1; leaf <= visleafs; ++leaf) {
         Bytes row(row_bytes);
@@ -193,7 +195,8 @@ void ComputeVisibility(BspData& bsp, const Tree& tree, const Portals& portals, c
             if (rows[leaf][other]) row[(other - 1) / 8] |= static_cast<uint8_t>(1 << ((other - 1) % 8));
         }
         Bytes compressed = CompressRow(row);
-        const auto [it, added] = shared.try_emplace(compressed, static_cast<int32_t>(bsp.visibility.size()));
+        const auto [it, added] = shared.try_emplace(std::string(compressed.begin(), compressed.end()),
+                                                    static_cast<int32_t>(bsp.visibility.size()));
         if (added) bsp.visibility.insert(bsp.visibility.end(), compressed.begin(), compressed.end());
         bsp.leaves[leaf].visofs = it->second;
     }

@@ -69,6 +69,8 @@ struct BspFace {
 
 struct BspModel {
     Bounds bounds;
+    // Where the model's own origin stands in the world (not written: the entity carries it).
+    Vec3 placed;
     std::array<int32_t, 4> headnode{};
     int32_t visleafs = 0;
     int32_t firstface = 0, numfaces = 0;

@@ -181,6 +181,7 @@ BuiltMap BuildMap(const Map& map, MapVariant variant, std::string_view name) {
         BspModel model =
             BuildModel(bsp, entity.brushes, entity.origin, textures, nullptr, built.leaked, nullptr, nullptr);
         model.visleafs = 0;
+        model.placed = entity.origin;
         bsp.models.push_back(model);
     }
     ComputeVisibility(bsp, world.tree, world.portals, leaf_numbers, visleafs);

@@ -79,7 +79,7 @@ uint8_t ToByte(double value) {
     return static_cast<uint8_t>(std::clamp(std::lround(value), 0L, 255L));
 }
 
-void LightFace(BspData& bsp, BspFace& face, const std::vector<Light>& lights, double ambient) {
+void LightFace(BspData& bsp, BspFace& face, Vec3 placed, const std::vector<Light>& lights, double ambient) {
     const FaceExtents ext = ComputeExtents(bsp, face);
     for (int j = 0; j < 2; ++j) {
         if (ext.extents[j] > 2000) throw std::invalid_argument("face too large to light");
@@ -87,13 +87,14 @@ void LightFace(BspData& bsp, BspFace& face, const std::vector<Light>& lights, do
     const int w = (ext.extents[0] >> 4) + 1, h = (ext.extents[1] >> 4) + 1;
     const BspTexinfo& info = bsp.texinfo[face.texinfo];
     const Plane plane = bsp.planes.Oriented(face.plane, face.side != 0);
-    const Vec3 centre = Centre(FacePoints(bsp, face));
+    const Vec3 centre = Centre(FacePoints(bsp, face)) + placed;
     const int world = bsp.models[0].headnode[0];
     std::map<int, StyleLight> styles;
     if (ambient > 0) styles[0] = {std::vector<Vec3>(w * h, Vec3{ambient, ambient, ambient}), true};
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
-            Vec3 point = PointAt(info, plane, ext.texturemins[0] + 16 * x, ext.texturemins[1] + 16 * y) + plane.normal;
+            Vec3 point =
+                PointAt(info, plane, ext.texturemins[0] + 16 * x, ext.texturemins[1] + 16 * y) + plane.normal + placed;
             // Samples beyond the face's edges may lie in a wall; move them in towards the face.
             // A sample on a wall's face counts as in the open.
             const Vec3 inward = Normalize((centre + plane.normal) - point) * 0.1;
@@ -131,9 +132,12 @@ void LightMap(BspData& bsp, const std::vector<Light>& lights, double ambient) {
     for (const Light& light : lights) {
         if (light.style < 0 || light.style > 254) throw std::invalid_argument("light style out of range");
     }
-    for (BspFace& face : bsp.faces) {
-        if (bsp.texinfo[face.texinfo].flags & kTexinfoSpecial) continue;
-        LightFace(bsp, face, lights, ambient);
+    for (const BspModel& model : bsp.models) {
+        for (int i = model.firstface; i < model.firstface + model.numfaces; ++i) {
+            BspFace& face = bsp.faces[i];
+            if (bsp.texinfo[face.texinfo].flags & kTexinfoSpecial) continue;
+            LightFace(bsp, face, model.placed, lights, ambient);
+        }
     }
 }
 

@@ -353,6 +353,17 @@ TEST(MapBuilder, BrushEntitiesAreSubmodelsAfterTheWorld) {
         const maptest::RFace& face = read.faces.at(read.models[1].firstface + i);
         EXPECT_EQ(face.lightofs >= 0, FacingNormal(read, face)[1] == -1);
     }
+    // The turner is lit where it stands: on its side towards the light at the room's middle.
+    for (int i = 0; i < 6; ++i) {
+        const maptest::RFace& face = read.faces.at(read.models[2].firstface + i);
+        const V3 n = FacingNormal(read, face);
+        if (n[0] == -1 || n[1] == 1) {
+            EXPECT_GE(face.lightofs, 0);
+        }
+        if (n[0] == 1 || n[1] == -1 || n[2] == 1) {
+            EXPECT_EQ(face.lightofs, -1);
+        }
+    }
 }
 
 TEST(MapBuilder, RampsArePushedOutAlongTheirSlope) {

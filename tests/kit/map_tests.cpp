@@ -448,3 +448,23 @@ TEST(MapBuilder, PackedSamplesReadBackThroughTheConsoleFormula) {
         EXPECT_EQ((b1 * 4) & 0xFF, c.read[2]);
     }
 }
+
+TEST(MapBuilder, RefusesInputTheFormatCannotHold) {
+    const struct {
+        const char* what;
+        void (*change)(kit::Map&);
+    } cases[] = {
+        {"unknown texture", [](kit::Map& m) { m.world[0].faces[0].texture = "nothing"; }},
+        {"side not a multiple of 8", [](kit::Map& m) { m.textures[0] = kit::FlatTexture("stone", 12, 16, 7); }},
+        {"pixels missing", [](kit::Map& m) { m.textures[0].pixels.pop_back(); }},
+        {"name too long", [](kit::Map& m) { m.textures.push_back(kit::FlatTexture("a_very_long_name", 8, 8, 1)); }},
+        {"texture twice", [](kit::Map& m) { m.textures.push_back(m.textures[0]); }},
+        {"no world", [](kit::Map& m) { m.world.clear(); }},
+        {"light style 255", [](kit::Map& m) { m.lights[0].style = 255; }},
+    };
+    for (const auto& c : cases) {
+        kit::Map map = OneRoom();
+        c.change(map);
+        EXPECT_THROW(kit::BuildMap(map, kit::MapVariant::v29, "test"), std::invalid_argument) << c.what;
+    }
+}

@@ -33,4 +33,6 @@ struct vec3_t {
 
 constexpr vec3_t vec3_origin = {{0, 0, 0}};
 
-constexpr float DotProduct(const vec3_t& a, const vec3_t& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+constexpr float DotProduct(const vec3_t& a, const vec3_t& b) {
+    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+}

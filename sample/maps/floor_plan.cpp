@@ -1,10 +1,8 @@
-#include "floor_plan.h"
+#include "maps/floor_plan.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <stdexcept>
-
-namespace sample {
 
 namespace {
 
@@ -26,7 +24,7 @@ kit::Brush Slab(kit::Vec3 mins, kit::Vec3 maxs, const std::string& sides, const 
 
 }  // namespace
 
-std::vector<kit::Brush> PlanBrushes(std::initializer_list<const char*> rows, const CellKinds& kinds) {
+std::vector<kit::Brush> Maps_PlanBrushes(std::initializer_list<const char*> rows, const CellKinds& kinds) {
     std::vector<kit::Brush> brushes;
     int r = 0;
     for (const char* text : rows) {
@@ -34,19 +32,20 @@ std::vector<kit::Brush> PlanBrushes(std::initializer_list<const char*> rows, con
         for (size_t c = 0; c < row.size();) {
             size_t end = c;
             while (end < row.size() && row[end] == row[c]) ++end;
-            const double x0 = kCell * c, x1 = kCell * end, y0 = -kCell * (r + 1), y1 = -kCell * r;
+            const double x0 = kPlanCell * c, x1 = kPlanCell * end, y0 = -kPlanCell * (r + 1), y1 = -kPlanCell * r;
             if (row[c] == '#') {
-                brushes.push_back(Slab({x0, y0, kBottom}, {x1, y1, kTop}, "wall", "floor", "ceiling"));
+                brushes.push_back(Slab({x0, y0, kPlanBottom}, {x1, y1, kPlanTop}, "wall", "floor", "ceiling"));
             } else {
                 const auto found = kinds.find(row[c]);
                 if (found == kinds.end()) throw std::invalid_argument(std::string("no cell kind for ") + row[c]);
                 const CellKind& k = found->second;
-                brushes.push_back(Slab({x0, y0, kBottom}, {x1, y1, k.floor}, k.wall_texture, k.floor_texture, "floor"));
+                brushes.push_back(
+                    Slab({x0, y0, kPlanBottom}, {x1, y1, k.floor}, k.wall_texture, k.floor_texture, "floor"));
                 if (k.sky) {
-                    brushes.push_back(Box({x0, y0, k.ceiling}, {x1, y1, kTop}, "sky1", kit::Contents::sky));
+                    brushes.push_back(Box({x0, y0, k.ceiling}, {x1, y1, kPlanTop}, "sky1", kit::Contents::sky));
                 } else {
                     brushes.push_back(
-                        Slab({x0, y0, k.ceiling}, {x1, y1, kTop}, k.wall_texture, "ceiling", k.ceiling_texture));
+                        Slab({x0, y0, k.ceiling}, {x1, y1, kPlanTop}, k.wall_texture, "ceiling", k.ceiling_texture));
                 }
                 if (k.liquid != kit::Contents::empty) {
                     brushes.push_back(Box({x0, y0, k.floor}, {x1, y1, k.liquid_top}, k.liquid_texture, k.liquid));
@@ -59,18 +58,16 @@ std::vector<kit::Brush> PlanBrushes(std::initializer_list<const char*> rows, con
     // Sky is open to the outside like any air, so the roof seals the plan from above.
     size_t width = 0;
     for (const char* text : rows) width = std::max(width, std::string(text).size());
-    brushes.push_back(Box({0, -kCell * r, kTop}, {kCell * width, 0, kTop + 16}, "wall"));
+    brushes.push_back(Box({0, -kPlanCell * r, kPlanTop}, {kPlanCell * width, 0, kPlanTop + 16}, "wall"));
     return brushes;
 }
 
-kit::Vec3 CellPoint(int row, int column, double height) {
-    return {kCell * column + kCell / 2, -kCell * row - kCell / 2, height};
+kit::Vec3 Maps_CellPoint(int row, int column, double height) {
+    return {kPlanCell * column + kPlanCell / 2, -kPlanCell * row - kPlanCell / 2, height};
 }
 
-std::string VectorText(kit::Vec3 v) {
+std::string Maps_VectorText(kit::Vec3 v) {
     char text[96];
     std::snprintf(text, sizeof text, "%g %g %g", v.x, v.y, v.z);
     return text;
 }
-
-}  // namespace sample

@@ -10,10 +10,8 @@
 
 #include "kit/map_builder.h"
 
-namespace sample {
-
-constexpr double kCell = 64;
-constexpr double kBottom = -256, kTop = 512;
+constexpr double kPlanCell = 64;
+constexpr double kPlanBottom = -256, kPlanTop = 512;
 
 struct CellKind {
     double floor = 0, ceiling = 192;
@@ -28,11 +26,9 @@ using CellKinds = std::map<char, CellKind>;
 
 // The brushes of the plan: '#' is solid rock, every other character must be in `kinds`. Runs of equal cells along
 // a row share their brushes.
-std::vector<kit::Brush> PlanBrushes(std::initializer_list<const char*> rows, const CellKinds& kinds);
+std::vector<kit::Brush> Maps_PlanBrushes(std::initializer_list<const char*> rows, const CellKinds& kinds);
 
 // The centre of a cell's floor, raised by `height`.
-kit::Vec3 CellPoint(int row, int column, double height);
+kit::Vec3 Maps_CellPoint(int row, int column, double height);
 
-std::string VectorText(kit::Vec3 v);
-
-}  // namespace sample
+std::string Maps_VectorText(kit::Vec3 v);

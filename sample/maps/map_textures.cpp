@@ -1,25 +1,30 @@
-#include "map_textures.h"
+#include "maps/map_textures.h"
 
 #include <cstdint>
 #include <functional>
 #include <string>
 
-namespace sample {
+#include "art/palette.h"
 
 namespace {
 
-// The ramps the textures draw from; a shade counts from 0 within its ramp.
-constexpr int kStoneRamp = 0;
-constexpr int kSandRamp = 4;
-constexpr int kWaterRamp = 8;
-constexpr int kMossRamp = 10;
-constexpr int kSteelRamp = 12;
-constexpr int kRiftRamp = 13;
-constexpr uint8_t kGlowFirst = 224;  // the palette's glowing indices 224-255
+// The textures keep to the sample palette's ramps. Only the ramp names are taken from the art: the maps are a
+// library of their own, so the shade rule is repeated here (ramps 8-15 run from bright to dark).
+constexpr ArtRamp kStoneRamp = RAMP_SLATE;
+constexpr ArtRamp kSandRamp = RAMP_SAND;
+constexpr ArtRamp kBeamRamp = RAMP_BRONZE;
+constexpr ArtRamp kSteelRamp = RAMP_GREY;
+constexpr ArtRamp kWaterRamp = RAMP_ICE;
+constexpr ArtRamp kSkyRamp = RAMP_BLUE;
+constexpr ArtRamp kMossRamp = RAMP_MOSS;
+constexpr ArtRamp kRiftRamp = RAMP_VIOLET;
+constexpr uint8_t kLavaFirst = 224;                      // the glowing lava ramp
+constexpr uint8_t kLampWhite = 240, kSignalGreen = 247;  // glowing lights
 constexpr uint8_t kClear = 255;
 
-uint8_t Shade(int ramp, int shade) {
-    return static_cast<uint8_t>(ramp * 16 + (shade < 0 ? 0 : shade > 15 ? 15 : shade));
+uint8_t Shade(ArtRamp ramp, int level) {
+    level = level < 0 ? 0 : level > 15 ? 15 : level;
+    return static_cast<uint8_t>(ramp * 16 + (ramp < 8 ? level : 15 - level));
 }
 
 // A repeatable grain: a hash of the texel and a seed, 0-3.
@@ -60,7 +65,7 @@ kit::Texture Beams() {
                  [](int x, int y) { return Shade(kSandRamp, (x % 16 < 2 ? 3 : 6) + Grain(x, y / 8, 3) / 2); });
 }
 
-kit::Texture Plates(const std::string& name, int ramp) {
+kit::Texture Plates(const std::string& name, ArtRamp ramp) {
     return Drawn(name, 64, 64, [ramp](int x, int y) {
         const bool rivet = (x % 32 == 4 || x % 32 == 27) && (y % 32 == 4 || y % 32 == 27);
         if (rivet) return Shade(ramp, 13);
@@ -76,11 +81,11 @@ kit::Texture Sky() {
             const int cloud = Grain(x / 8, y / 8, 11) + Grain(x / 4, y / 4, 12);
             return cloud >= 4 ? Shade(kStoneRamp, 10 + cloud) : uint8_t{0};
         }
-        return Shade(kWaterRamp, 6 + (y / 32) + Grain(x / 16, y / 16, 13) / 2);
+        return Shade(kSkyRamp, 6 + (y / 32) + Grain(x / 16, y / 16, 13) / 2);
     });
 }
 
-kit::Texture Liquid(const std::string& name, int ramp, int base) {
+kit::Texture Liquid(const std::string& name, ArtRamp ramp, int base) {
     return Drawn(name, 64, 64, [ramp, base](int x, int y) {
         const int wave = ((x + y / 2) / 8 + (y / 8)) % 4;
         return Shade(ramp, base + wave + Grain(x / 4, y / 4, base) / 2);
@@ -89,7 +94,7 @@ kit::Texture Liquid(const std::string& name, int ramp, int base) {
 
 kit::Texture Lava() {
     return Drawn("*lava1", 64, 64, [](int x, int y) {
-        return static_cast<uint8_t>(kGlowFirst + ((x / 4 + y / 8 + Grain(x / 8, y / 8, 5)) % 8));
+        return static_cast<uint8_t>(kLavaFirst + 4 + ((x / 4 + y / 8 + Grain(x / 8, y / 8, 5)) % 8));
     });
 }
 
@@ -105,14 +110,14 @@ kit::Texture Panel(const std::string& name, int lit) {
         if (x < 2 || y < 2 || x > 29 || y > 29) return Shade(kSteelRamp, 5);
         if (lit < 0) return Shade(kSteelRamp, 2);
         const bool bar = (y / 4) % 2 == lit;
-        return bar ? static_cast<uint8_t>(kGlowFirst + 8 + x / 8) : Shade(kSteelRamp, 3);
+        return bar ? kSignalGreen : Shade(kSteelRamp, 3);
     });
 }
 
 kit::Texture Lamp() {
     return Drawn("lamp", 32, 32, [](int x, int y) {
         const int dx = x - 16, dy = y - 16;
-        if (dx * dx + dy * dy < 100) return static_cast<uint8_t>(kGlowFirst + 16 + (dx * dx + dy * dy) / 16);
+        if (dx * dx + dy * dy < 100) return static_cast<uint8_t>(kLampWhite + (dx * dx + dy * dy) / 50);
         return Shade(kSteelRamp, 7);
     });
 }
@@ -126,7 +131,7 @@ kit::Texture Crate() {
 
 }  // namespace
 
-std::vector<kit::Texture> MapTextures() {
+std::vector<kit::Texture> Maps_Textures() {
     std::vector<kit::Texture> textures = {Blocks(),
                                           Flagstones(),
                                           Beams(),
@@ -148,5 +153,3 @@ std::vector<kit::Texture> MapTextures() {
     }
     return textures;
 }
-
-}  // namespace sample

@@ -6,8 +6,4 @@
 
 #include "kit/map_builder.h"
 
-namespace sample {
-
-std::vector<kit::Texture> MapTextures();
-
-}  // namespace sample
+std::vector<kit::Texture> Maps_Textures();

@@ -6,18 +6,14 @@
 
 #include "kit/map_builder.h"
 
-namespace sample {
-
 struct SampleMap {
     std::string name;  // "start" for maps/start.bsp
     kit::Map map;
 };
 
-kit::Map StartMap();
-kit::Map Level1Map();
+kit::Map Maps_Start();
+kit::Map Maps_Level1();
 // A crate on its own, for a brush model loaded from a file.
-kit::Map CrateModel();
+kit::Map Maps_Crate();
 
-std::vector<SampleMap> SampleMaps();
-
-}  // namespace sample
+std::vector<SampleMap> Maps_All();

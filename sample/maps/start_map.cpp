@@ -1,11 +1,9 @@
 // Map "start": a lit hall with stairs and a panel that pulses, a door and a grated window to an open courtyard with
 // a pool, a fan and a lift to an upper gallery that holds the exit; a ramp down from the hall to a cellar with
 // slime, lava and a teleporter back up to the courtyard. The cellar cannot see the courtyard.
-#include "floor_plan.h"
-#include "map_textures.h"
-#include "sample_maps.h"
-
-namespace sample {
+#include "maps/floor_plan.h"
+#include "maps/map_textures.h"
+#include "maps/sample_maps.h"
 
 namespace {
 
@@ -38,7 +36,7 @@ kit::BrushEntity Brushes(kit::EntityKeys keys, std::vector<kit::Brush> brushes, 
 }
 
 kit::Entity At(const char* classname, kit::Vec3 origin, kit::EntityKeys more = {}) {
-    kit::EntityKeys keys = {{"classname", classname}, {"origin", VectorText(origin)}};
+    kit::EntityKeys keys = {{"classname", classname}, {"origin", Maps_VectorText(origin)}};
     keys.insert(keys.end(), more.begin(), more.end());
     return {keys};
 }
@@ -63,47 +61,47 @@ void AddBrushEntities(kit::Map& map) {
 
 void AddLights(kit::Map& map) {
     for (const auto& [row, column] : {std::pair{2, 2}, {2, 6}, {5, 2}, {5, 6}}) {
-        map.lights.push_back({CellPoint(row, column, 160), 280, {1, 0.95, 0.85}, 0, "light"});
+        map.lights.push_back({Maps_CellPoint(row, column, 160), 280, {1, 0.95, 0.85}, 0, "light"});
     }
     // Three more styles on the hall's east wall, beside the steady light: one face with four.
     map.lights.push_back({{540, -352, 96}, 200, {1, 0.6, 0.3}, 1, "light"});
     map.lights.push_back({{540, -288, 96}, 200, {0.5, 0.7, 1}, 2, "light"});
     map.lights.push_back({{540, -416, 96}, 200, {1, 1, 1}, 3, "light"});
     for (const auto& [row, column] : {std::pair{2, 12}, {2, 17}, {5, 12}, {5, 17}}) {
-        map.lights.push_back({CellPoint(row, column, 300), 430, {1, 0.9, 0.7}, 0, "light"});
+        map.lights.push_back({Maps_CellPoint(row, column, 300), 430, {1, 0.9, 0.7}, 0, "light"});
     }
-    map.lights.push_back({CellPoint(11, 4, 40), 260, {0.6, 1, 0.5}, 0, "light"});
-    map.lights.push_back({CellPoint(10, 5, 40), 260, {1, 0.5, 0.3}, 0, "light"});
-    map.lights.push_back({CellPoint(9, 7, 80), 240, {1, 1, 1}, 0, "light"});
-    map.lights.push_back({CellPoint(2, 21, 280), 300, {1, 1, 1}, 0, "light"});
-    map.lights.push_back({CellPoint(5, 22, 280), 300, {1, 1, 1}, 0, "light"});
+    map.lights.push_back({Maps_CellPoint(11, 4, 40), 260, {0.6, 1, 0.5}, 0, "light"});
+    map.lights.push_back({Maps_CellPoint(10, 5, 40), 260, {1, 0.5, 0.3}, 0, "light"});
+    map.lights.push_back({Maps_CellPoint(9, 7, 80), 240, {1, 1, 1}, 0, "light"});
+    map.lights.push_back({Maps_CellPoint(2, 21, 280), 300, {1, 1, 1}, 0, "light"});
+    map.lights.push_back({Maps_CellPoint(5, 22, 280), 300, {1, 1, 1}, 0, "light"});
 }
 
 void AddEntities(kit::Map& map) {
-    map.entities.push_back(At("info_player_start", CellPoint(3, 4, 24), {{"angle", "0"}}));
+    map.entities.push_back(At("info_player_start", Maps_CellPoint(3, 4, 24), {{"angle", "0"}}));
     for (const auto& [row, column] : {std::pair{1, 1}, {5, 1}, {1, 17}, {10, 7}}) {
-        map.entities.push_back(At("info_player_deathmatch", CellPoint(row, column, row == 10 ? -40 : 24)));
+        map.entities.push_back(At("info_player_deathmatch", Maps_CellPoint(row, column, row == 10 ? -40 : 24)));
     }
-    map.entities.push_back(At("info_player_coop", CellPoint(2, 3, 24)));
-    map.entities.push_back(At("info_player_coop", CellPoint(4, 3, 24)));
+    map.entities.push_back(At("info_player_coop", Maps_CellPoint(2, 3, 24)));
+    map.entities.push_back(At("info_player_coop", Maps_CellPoint(4, 3, 24)));
     map.entities.push_back(
-        At("info_teleport_destination", CellPoint(5, 16, 24), {{"targetname", "t1"}, {"angle", "180"}}));
-    map.entities.push_back(At("item_health", CellPoint(4, 7, 16)));
-    map.entities.push_back(At("item_ammo", CellPoint(1, 6, 16)));
-    map.entities.push_back(At("weapon_launcher", CellPoint(5, 14, 16)));
-    map.entities.push_back(At("monster_warden", CellPoint(2, 14, 24), {{"angle", "180"}}));
-    map.entities.push_back(At("misc_crate", CellPoint(1, 4, 16)));
+        At("info_teleport_destination", Maps_CellPoint(5, 16, 24), {{"targetname", "t1"}, {"angle", "180"}}));
+    map.entities.push_back(At("item_health", Maps_CellPoint(4, 7, 16)));
+    map.entities.push_back(At("item_ammo", Maps_CellPoint(1, 6, 16)));
+    map.entities.push_back(At("weapon_launcher", Maps_CellPoint(5, 14, 16)));
+    map.entities.push_back(At("monster_warden", Maps_CellPoint(2, 14, 24), {{"angle", "180"}}));
+    map.entities.push_back(At("misc_crate", Maps_CellPoint(1, 4, 16)));
     // On the doorway's edge, so that it stands in two leaves.
     map.entities.push_back(At("decor_torch", {576, -256, 96}));
 }
 
 }  // namespace
 
-kit::Map StartMap() {
+kit::Map Maps_Start() {
     kit::Map map;
     map.world_keys = {{"message", "The Gate of Halvern"}, {"sounds", "1"}};
-    map.textures = MapTextures();
-    map.world = PlanBrushes(
+    map.textures = Maps_Textures();
+    map.world = Maps_PlanBrushes(
         {
             "#########################",
             "#........#ccccccccc#uuuu#",
@@ -132,5 +130,3 @@ kit::Map StartMap() {
     map.ambient_light = 10;
     return map;
 }
-
-}  // namespace sample

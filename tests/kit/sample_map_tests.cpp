@@ -4,7 +4,7 @@
 
 #include "map_checks.h"
 #include "map_reader.h"
-#include "sample_maps.h"
+#include "maps/sample_maps.h"
 
 using maptest::RMap;
 using maptest::V3;
@@ -19,7 +19,7 @@ struct Built {
 };
 
 Built BuildSample(const std::string& name) {
-    for (const sample::SampleMap& m : sample::SampleMaps()) {
+    for (const SampleMap& m : Maps_All()) {
         if (m.name != name) continue;
         kit::BuiltMap files = kit::BuildMap(m.map, kit::MapVariant::v29, m.name);
         RMap map = maptest::ReadMap(files.bsp);
@@ -35,7 +35,7 @@ const std::string& TextureOf(const RMap& map, const maptest::RFace& face) {
 }  // namespace
 
 TEST(SampleMaps, AllAreSealedAndConsistent) {
-    for (const sample::SampleMap& m : sample::SampleMaps()) {
+    for (const SampleMap& m : Maps_All()) {
         SCOPED_TRACE(m.name);
         const kit::BuiltMap built = kit::BuildMap(m.map, kit::MapVariant::v29, m.name);
         // A model on its own has no inside to seal.

@@ -1,0 +1,3 @@
+#include "sounds/sounds.h"
+
+void Sounds_Add(SampleBuild&) {}

@@ -74,14 +74,24 @@ kit::Texture Plates(const std::string& name, ArtRamp ramp) {
     });
 }
 
-// Left half the front layer (index 0 lets the back show), right half the back layer.
+// Grain blended smoothly between the corners of `cell`-texel squares, 0-3, wrapping every `period` cells.
+double SmoothGrain(int x, int y, int cell, int period, int seed) {
+    const int cx = x / cell, cy = y / cell;
+    const double fx = (x % cell) / static_cast<double>(cell), fy = (y % cell) / static_cast<double>(cell);
+    auto at = [&](int gx, int gy) { return static_cast<double>(Grain(gx % period, gy % period, seed)); };
+    const double top = at(cx, cy) * (1 - fx) + at(cx + 1, cy) * fx;
+    const double bottom = at(cx, cy + 1) * (1 - fx) + at(cx + 1, cy + 1) * fx;
+    return top * (1 - fy) + bottom * fy;
+}
+
+// Left half the front layer (index 0 lets the back show), right half the back layer. Both tile.
 kit::Texture Sky() {
     return Drawn("sky1", 256, 128, [](int x, int y) {
         if (x < 128) {
-            const int cloud = Grain(x / 8, y / 8, 11) + Grain(x / 4, y / 4, 12);
-            return cloud >= 4 ? Shade(kStoneRamp, 10 + cloud) : uint8_t{0};
+            const double cloud = SmoothGrain(x, y, 16, 8, 11) + SmoothGrain(x, y, 8, 16, 12) / 2;
+            return cloud >= 2.6 ? Shade(kSteelRamp, 8 + static_cast<int>((cloud - 2.6) * 3)) : uint8_t{0};
         }
-        return Shade(kSkyRamp, 6 + (y / 32) + Grain(x / 16, y / 16, 13) / 2);
+        return Shade(kSkyRamp, 5 + static_cast<int>(SmoothGrain(x - 128, y, 32, 4, 13)));
     });
 }
 

@@ -43,14 +43,10 @@ bool SegmentClear(const BspData& bsp, int node, Vec3 a, Vec3 b) {
     const BspNode& n = bsp.nodes[node];
     const Plane& plane = bsp.planes.planes[n.plane].plane;
     const double da = Distance(plane, a), db = Distance(plane, b);
+    // An end on the plane goes with the other end: samples lie on the faces they light.
     constexpr double kEpsilon = 0.001;
-    if (da > kEpsilon && db > kEpsilon) return SegmentClear(bsp, n.children[0], a, b);
-    if (da <= kEpsilon && db <= kEpsilon && (da < -kEpsilon || db < -kEpsilon)) {
-        return SegmentClear(bsp, n.children[1], a, b);
-    }
-    if (std::fabs(da) <= kEpsilon && std::fabs(db) <= kEpsilon) {
-        return SegmentClear(bsp, n.children[0], a, b) || SegmentClear(bsp, n.children[1], a, b);
-    }
+    if (da >= -kEpsilon && db >= -kEpsilon) return SegmentClear(bsp, n.children[0], a, b);
+    if (da <= kEpsilon && db <= kEpsilon) return SegmentClear(bsp, n.children[1], a, b);
     const Vec3 mid = a + (b - a) * (da / (da - db));
     const int near = da > 0 ? 0 : 1;
     return SegmentClear(bsp, n.children[near], a, mid) && SegmentClear(bsp, n.children[1 - near], mid, b);

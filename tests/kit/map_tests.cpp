@@ -152,6 +152,11 @@ TEST(MapBuilder, OneRoomLightGivesEachFaceItsSampleGrid) {
             // A corner sample is further and at a slant, so darker.
             EXPECT_LT(map.lighting.at(face.lightofs), 100);
         }
+        if (n[0] == -1) {
+            // The east wall's bottom row lies on the floor: (127, 0, 0) is 142.2 from the light at a cosine of
+            // 0.893, so (300 - 142.2) x (0.5 + 0.5 x 0.893) = 149.
+            EXPECT_EQ(map.lighting.at(face.lightofs + 8 * 17 + 8), 149);
+        }
     }
     EXPECT_EQ(offsets.size(), 6u);
     ASSERT_EQ(built.lit.size(), 8 + 3 * 1190u);

@@ -102,7 +102,7 @@ struct BuiltMap {
     Bytes lit;
     Bytes ent;
     Bytes vis;
-    // The world's outside could not be filled because an entity or light can reach it.
+    // The world's outside could not be filled: an entity or light can reach it, or none stands in the open.
     bool leaked = false;
 };
 

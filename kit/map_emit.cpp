@@ -166,7 +166,9 @@ struct DrawTreeWriter {
         record.plane = n.plane;
         record.firstface = static_cast<int32_t>(bsp.faces.size());
         for (const FaceDraft& draft : drafts[node]) {
-            for (int face : faces.Add(draft)) leaf_faces[draft.leaf].push_back(face);
+            for (int face : faces.Add(draft)) {
+                for (int leaf : draft.leaves) leaf_faces[leaf].push_back(face);
+            }
             record.bounds.Add(draft.points);
         }
         record.numfaces = static_cast<int32_t>(bsp.faces.size()) - record.firstface;

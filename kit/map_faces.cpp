@@ -1,6 +1,8 @@
 #include "kit/map_faces.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 namespace kit {
 
@@ -45,12 +47,67 @@ void AddFace(std::vector<std::vector<FaceDraft>>& faces, const Tree& tree, const
     const SidePlane owner_side = node.plane * 2 + (owner_outward_is_front ? 0 : 1);
     const BrushFace* face = FaceOnPlane(tree, tree.nodes[texture_owner], owner_side);
     if (!face) return;
-    faces[portal.onnode].push_back({std::move(points), node.plane, toward_front ? 0 : 1, face, into});
+    faces[portal.onnode].push_back({std::move(points), node.plane, toward_front ? 0 : 1, face, {into}});
+}
+
+bool Near(Vec3 a, Vec3 b) {
+    return Length(a - b) < kOnEpsilon;
+}
+
+// The two faces as one when they share an edge and the result is convex; empty otherwise. Both turn clockwise
+// seen along -normal, and so does the result, without points in the middle of its edges.
+Winding Merged(const Winding& a, const Winding& b, Vec3 normal) {
+    const size_t na = a.size(), nb = b.size();
+    for (size_t i = 0; i < na; ++i) {
+        for (size_t j = 0; j < nb; ++j) {
+            if (!Near(a[i], b[(j + 1) % nb]) || !Near(a[(i + 1) % na], b[j])) continue;
+            Winding joined;
+            for (size_t k = 0; k < na; ++k) joined.push_back(a[(i + 1 + k) % na]);
+            for (size_t k = 2; k < nb; ++k) joined.push_back(b[(j + k) % nb]);
+            Winding result;
+            const size_t n = joined.size();
+            for (size_t k = 0; k < n; ++k) {
+                const Vec3 prev = joined[(k + n - 1) % n], here = joined[k], next = joined[(k + 1) % n];
+                const double turn = Dot(Cross(Normalize(here - prev), Normalize(next - here)), normal);
+                if (turn > 1e-6) return {};  // a corner turning the wrong way
+                if (turn < -1e-6) result.push_back(here);
+            }
+            return result;
+        }
+    }
+    return {};
+}
+
+// Faces of one node that look the same way with the same texture become as few as they can; a joined face is
+// listed by every leaf that its pieces looked into.
+void MergeFaces(std::vector<FaceDraft>& faces, const PlaneSet& planes) {
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (size_t i = 0; i < faces.size() && !merged; ++i) {
+            for (size_t j = i + 1; j < faces.size() && !merged; ++j) {
+                const FaceDraft& a = faces[i];
+                const FaceDraft& b = faces[j];
+                if (a.side != b.side || a.face->texture != b.face->texture || a.face->offset_s != b.face->offset_s ||
+                    a.face->offset_t != b.face->offset_t) {
+                    continue;
+                }
+                Winding joined = Merged(a.points, b.points, planes.Oriented(a.plane, a.side != 0).normal);
+                if (joined.size() < 3) continue;
+                faces[i].points = std::move(joined);
+                for (int leaf : b.leaves) {
+                    if (std::find(a.leaves.begin(), a.leaves.end(), leaf) == a.leaves.end())
+                        faces[i].leaves.push_back(leaf);
+                }
+                faces.erase(faces.begin() + static_cast<std::ptrdiff_t>(j));
+                merged = true;
+            }
+        }
+    }
 }
 
 }  // namespace
 
-std::vector<std::vector<FaceDraft>> MakeFaces(const Tree& tree, const Portals& portals, const PlaneSet&) {
+std::vector<std::vector<FaceDraft>> MakeFaces(const Tree& tree, const Portals& portals, const PlaneSet& planes) {
     std::vector<std::vector<FaceDraft>> faces(tree.nodes.size());
     for (const Portal& portal : portals.list) {
         if (portal.onnode < 0 || portal.winding.empty()) continue;
@@ -62,6 +119,7 @@ std::vector<std::vector<FaceDraft>> MakeFaces(const Tree& tree, const Portals& p
         if (Weight(ca) == 1 && Weight(cb) == 0) AddFace(faces, tree, portal, a, a);
         if (Weight(cb) == 1 && Weight(ca) == 0) AddFace(faces, tree, portal, b, b);
     }
+    for (std::vector<FaceDraft>& node_faces : faces) MergeFaces(node_faces, planes);
     return faces;
 }
 

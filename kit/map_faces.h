@@ -1,6 +1,7 @@
 // Faces: wherever a leaf borders a leaf of lighter contents (solid against open space or liquid, liquid against
 // open space), the shared portal becomes a face that looks into the lighter leaf, textured from the brush face it
-// lies on. Liquid surfaces get a face on each side. Large faces are cut so that their lightmaps stay small.
+// lies on. Liquid surfaces get a face on each side. Neighbouring pieces that the tree cut apart are joined again
+// where they stay convex, and large faces are cut so that their lightmaps stay small.
 #pragma once
 
 #include <array>
@@ -15,7 +16,7 @@ struct FaceDraft {
     int plane = 0;   // stored plane number
     int side = 0;    // 1 when it faces against its plane
     const BrushFace* face = nullptr;
-    int leaf = 0;  // the tree leaf it looks into
+    std::vector<int> leaves;  // the tree leaves it looks into
 };
 
 // The faces of each tree node, indexed by node number.

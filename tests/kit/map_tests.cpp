@@ -473,3 +473,31 @@ TEST(MapBuilder, RefusesInputTheFormatCannotHold) {
         EXPECT_THROW(kit::BuildMap(map, kit::MapVariant::v29, "test"), std::invalid_argument) << c.what;
     }
 }
+
+TEST(MapBuilder, PiecesOfAFloorThatTheTreeCutAreJoined) {
+    kit::Map map = OneRoom();
+    map.world.push_back(kit::BoxBrush({-16, -16, 0}, {16, 16, 128}, "stone"));
+    map.lights[0].origin = {64, 64, 64};
+    map.entities[0].keys[1].second = "64 64 24";
+    const kit::BuiltMap built = kit::BuildMap(map, kit::MapVariant::v29, "test");
+    EXPECT_FALSE(built.leaked);
+    const RMap read = maptest::ReadMap(built.bsp);
+    ExpectConsistent(read);
+    // The floor round the pillar cannot be fewer than four convex faces, and need not be more.
+    int floor_faces = 0;
+    std::set<int> leaves_seeing_floor;
+    for (size_t f = 0; f < read.faces.size(); ++f) {
+        if (FacingNormal(read, read.faces[f])[2] != 1) continue;
+        ++floor_faces;
+        for (size_t leaf = 1; leaf < read.leaves.size(); ++leaf) {
+            for (uint32_t i = 0; i < read.leaves[leaf].nummarks; ++i) {
+                if (read.marksurfaces[read.leaves[leaf].firstmark + i] == f) leaves_seeing_floor.insert(leaf);
+            }
+        }
+    }
+    EXPECT_EQ(floor_faces, 4);
+    // Every open leaf over the floor lists the floor faces below it.
+    for (const V3& p : {V3{-100, -100, 8}, V3{100, -100, 8}, V3{-100, 100, 8}, V3{100, 100, 8}, V3{0, 100, 8}}) {
+        EXPECT_TRUE(leaves_seeing_floor.count(maptest::LeafAt(read, 0, p))) << p[0] << " " << p[1];
+    }
+}

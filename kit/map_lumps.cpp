@@ -164,6 +164,8 @@ void WriteLighting(ByteWriter& out, const BspData& bsp, MapVariant variant) {
 }
 
 void WriteClipnodes(ByteWriter& out, const BspData& bsp, MapVariant variant) {
+    // Narrow children at or above the count read as contents, so the count must stay below the lowest of them.
+    if (Narrow(variant)) Check16(static_cast<int64_t>(bsp.clipnodes.size()), 0, 65530, "clipnodes");
     for (const BspClipnode& node : bsp.clipnodes) {
         out.Int32(node.plane);
         for (int32_t child : node.children) {

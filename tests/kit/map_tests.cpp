@@ -117,6 +117,9 @@ TEST(MapBuilder, VariantsDifferOnlyInRecordWidths) {
         for (size_t i = 0; i < map.nodes.size(); ++i) EXPECT_EQ(map.nodes[i].children, reference.nodes[i].children);
         EXPECT_EQ(map.surfedges, reference.surfedges);
         EXPECT_EQ(map.visibility, reference.visibility);
+        for (size_t i = 0; i < map.faces.size(); ++i) {
+            EXPECT_EQ(map.faces[i].lightofs, reference.faces[i].lightofs * (c.variant == kit::MapVariant::k46 ? 2 : 1));
+        }
         // " 46K" keeps two bytes of colour per sample, and its texture header is 4 bytes longer.
         EXPECT_EQ(map.lighting.size(), c.variant == kit::MapVariant::k46 ? 2 * 1190u : 1190u);
         EXPECT_EQ(map.lumps[2][1], 4 + 4 + (c.variant == kit::MapVariant::k46 ? 44 : 40) + 16 * 16 / 64 * 85);

@@ -9,12 +9,15 @@ namespace {
 // Normals and distances this close to a round value are taken as that value, so that planes made by different
 // brushes meet exactly.
 Plane Snapped(Plane plane) {
-    plane.normal = Normalize(plane.normal);
+    const double length = Length(plane.normal);
+    plane.normal = plane.normal * (1 / length);
+    plane.dist /= length;
     for (int i = 0; i < 3; ++i) {
         if (std::fabs(plane.normal[i]) < 1e-6) plane.normal[i] = 0;
         if (std::fabs(std::fabs(plane.normal[i]) - 1) < 1e-6) {
+            const double sign = plane.normal[i] < 0 ? -1 : 1;
             plane.normal = {};
-            plane.normal[i] = plane.normal[i] < 0 ? -1 : 1;
+            plane.normal[i] = sign;
         }
     }
     plane.normal = Normalize(plane.normal);
@@ -35,12 +38,6 @@ int LargestAxis(Vec3 n) {
 
 int PlaneSet::Find(const Plane& wanted, bool& flipped) {
     Plane plane = Snapped(wanted);
-    for (int i = 0; i < 3; ++i) {
-        if (std::fabs(plane.normal[i]) == 1) {
-            plane.normal = {};
-            plane.normal[i] = wanted.normal[i] < 0 ? -1 : 1;
-        }
-    }
     const int axis = LargestAxis(plane.normal);
     flipped = plane.normal[axis] < 0;
     if (flipped) plane = Flipped(plane);

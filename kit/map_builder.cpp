@@ -142,14 +142,14 @@ BuiltTree BuildHull(BspData& bsp, const std::vector<Brush>& brushes, Vec3 offset
 }
 
 BspModel BuildModel(BspData& bsp, const std::vector<Brush>& brushes, Vec3 offset, const TextureTable& textures,
-                    const std::vector<Vec3>* fill_points, bool& leaked, BuiltTree* world_out,
+                    double face_size, const std::vector<Vec3>* fill_points, bool& leaked, BuiltTree* world_out,
                     std::vector<int>* leaf_numbers) {
     BspModel model;
     BuiltTree draw = BuildHull(bsp, brushes, offset, 0);
     if (fill_points) leaked = !FillOutside(draw.tree, draw.portals, bsp.planes, *fill_points) || leaked;
     const auto faces = MakeFaces(draw.tree, draw.portals, bsp.planes);
     const int first_leaf = static_cast<int>(bsp.leaves.empty() ? 1 : bsp.leaves.size());
-    const DrawTreeResult result = EmitDrawTree(bsp, draw.tree, draw.portals, faces, textures);
+    const DrawTreeResult result = EmitDrawTree(bsp, draw.tree, draw.portals, faces, textures, face_size);
     model.headnode[0] = result.headnode;
     model.firstface = result.firstface;
     model.numfaces = result.numfaces;
@@ -175,11 +175,12 @@ BuiltMap BuildMap(const Map& map, MapVariant variant, std::string_view name) {
     const std::vector<Vec3> points = EntityPoints(map);
     BuiltTree world;
     std::vector<int> leaf_numbers;
-    bsp.models.push_back(BuildModel(bsp, map.world, {}, textures, &points, built.leaked, &world, &leaf_numbers));
+    bsp.models.push_back(
+        BuildModel(bsp, map.world, {}, textures, map.face_size, &points, built.leaked, &world, &leaf_numbers));
     const int visleafs = bsp.models[0].visleafs;
     for (const BrushEntity& entity : map.brush_entities) {
-        BspModel model =
-            BuildModel(bsp, entity.brushes, entity.origin, textures, nullptr, built.leaked, nullptr, nullptr);
+        BspModel model = BuildModel(bsp, entity.brushes, entity.origin, textures, map.face_size, nullptr, built.leaked,
+                                    nullptr, nullptr);
         model.visleafs = 0;
         model.placed = entity.origin;
         bsp.models.push_back(model);

@@ -92,6 +92,9 @@ struct Map {
     std::vector<Texture> textures;
     // Light added to every lit face, in sample units (0-255).
     double ambient_light = 0;
+    // Faces are cut where their texture coordinates pass a multiple of this many texels. Up to 2000 every face can
+    // be lit and loaded; above it a larger face is left unlit, and the engine refuses the map (for its tests).
+    double face_size = 512;
 };
 
 enum class MapVariant { v29, bsp2psb, bsp2, k46 };

@@ -16,8 +16,6 @@ bool IsSky(std::string_view name) {
            std::tolower(static_cast<unsigned char>(name[2])) == 'y';
 }
 
-constexpr double kSubdivideSize = 512;
-
 BspTexture MipLevels(const Texture& texture) {
     if (texture.width <= 0 || texture.height <= 0 || texture.width % 8 != 0 || texture.height % 8 != 0 ||
         texture.pixels.size() != static_cast<size_t>(texture.width * texture.height) || texture.name.size() > 15) {
@@ -41,7 +39,8 @@ struct VertexKey {
 
 class FaceWriter {
 public:
-    FaceWriter(BspData& bsp, const TextureTable& textures) : bsp_(bsp), textures_(textures) {
+    FaceWriter(BspData& bsp, const TextureTable& textures, double face_size)
+        : bsp_(bsp), textures_(textures), face_size_(face_size) {
         for (size_t i = 0; i < bsp.vertices.size(); ++i) {
             const auto& v = bsp.vertices[i];
             vertices_[{v[0], v[1], v[2]}] = static_cast<uint32_t>(i);
@@ -64,7 +63,7 @@ public:
                         (sky || (liquid && !texture.lit_liquid)) ? kTexinfoSpecial : 0};
         const int texinfo = TexinfoNumber(info);
         std::vector<int> numbers;
-        for (const Winding& piece : SubdivideFace(draft.points, info.vecs, kSubdivideSize)) {
+        for (const Winding& piece : SubdivideFace(draft.points, info.vecs, face_size_)) {
             Winding points;
             for (const Vec3& p : piece) {
                 const Vec3 snapped = Snapped(p);
@@ -130,6 +129,7 @@ private:
 
     BspData& bsp_;
     const TextureTable& textures_;
+    double face_size_;
     std::map<VertexKey, uint32_t> vertices_;
     std::map<std::pair<uint32_t, uint32_t>, int> edges_;
     std::vector<Winding> pending_;
@@ -195,14 +195,15 @@ TextureTable AddTextures(BspData& bsp, const std::vector<Texture>& textures) {
 }
 
 DrawTreeResult EmitDrawTree(BspData& bsp, const Tree& tree, const Portals& portals,
-                            const std::vector<std::vector<FaceDraft>>& faces, const TextureTable& textures) {
+                            const std::vector<std::vector<FaceDraft>>& faces, const TextureTable& textures,
+                            double face_size) {
     if (bsp.leaves.empty()) {
         BspLeaf solid;
         solid.contents = static_cast<int32_t>(Contents::solid);
         bsp.leaves.push_back(solid);
     }
     if (tree.nodes[tree.root].IsLeaf()) throw std::invalid_argument("a model needs at least one brush");
-    DrawTreeWriter writer{bsp, tree, portals, faces, FaceWriter(bsp, textures), {}, {}};
+    DrawTreeWriter writer{bsp, tree, portals, faces, FaceWriter(bsp, textures, face_size), {}, {}};
     writer.result.leaf_numbers.assign(tree.nodes.size(), -1);
     writer.leaf_faces.resize(tree.nodes.size());
     writer.result.firstface = static_cast<int>(bsp.faces.size());

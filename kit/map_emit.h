@@ -25,8 +25,10 @@ struct DrawTreeResult {
     std::vector<int> leaf_numbers;
 };
 
+// Faces are cut where their texture coordinates pass a multiple of `face_size` texels.
 DrawTreeResult EmitDrawTree(BspData& bsp, const Tree& tree, const Portals& portals,
-                            const std::vector<std::vector<FaceDraft>>& faces, const TextureTable& textures);
+                            const std::vector<std::vector<FaceDraft>>& faces, const TextureTable& textures,
+                            double face_size);
 
 // The first clipnode of the tree, or its contents when the whole tree is one contents.
 int EmitClipTree(BspData& bsp, const Tree& tree);

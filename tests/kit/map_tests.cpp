@@ -504,3 +504,34 @@ TEST(MapBuilder, PiecesOfAFloorThatTheTreeCutAreJoined) {
         EXPECT_TRUE(leaves_seeing_floor.count(maptest::LeafAt(read, 0, p))) << p[0] << " " << p[1];
     }
 }
+
+TEST(MapBuilder, FaceSizeDecidesTheLargestExtents) {
+    const struct {
+        double room_max, face_size;
+        int extents;
+        bool lit;
+    } cases[] = {
+        {976, 512, 512, true},     // cut into faces of 512 texels from the aligned edge at -1024
+        {976, 2000, 2000, true},   // -1024 .. 976: exactly 2000, the most the engine takes
+        {992, 4096, 2016, false},  // -1024 .. 992: 2016, which the engine refuses; left unlit
+    };
+    for (const auto& c : cases) {
+        kit::Map map = OneRoom();
+        map.world.clear();
+        kit::AddRoom(map.world, {-1024, -1024, 0}, {c.room_max, c.room_max, 128}, 16, "stone");
+        map.face_size = c.face_size;
+        map.ambient_light = 8;  // so that every face that can be lit is
+        const RMap read = Built(map);
+        int largest = 0;
+        bool lit = true;
+        for (const maptest::RFace& face : read.faces) {
+            if (FacingNormal(read, face)[2] != 1) continue;
+            int mins[2], extents[2];
+            maptest::FaceExtents(read, face, mins, extents);
+            largest = std::max({largest, extents[0], extents[1]});
+            lit = lit && face.lightofs >= 0;
+        }
+        EXPECT_EQ(largest, c.extents) << c.face_size;
+        EXPECT_EQ(lit, c.lit) << c.face_size;
+    }
+}

@@ -185,7 +185,7 @@ BuiltMap BuildMap(const Map& map, MapVariant variant, std::string_view name) {
         model.placed = entity.origin;
         bsp.models.push_back(model);
     }
-    ComputeVisibility(bsp, world.tree, world.portals, leaf_numbers, visleafs);
+    if (map.visibility) ComputeVisibility(bsp, world.tree, world.portals, leaf_numbers, visleafs);
     LightMap(bsp, map.lights, map.ambient_light);
     built.bsp = WriteBsp(bsp, variant);
     if (variant != MapVariant::k46 && !bsp.light.empty()) built.lit = WriteLit(bsp);

@@ -95,6 +95,8 @@ struct Map {
     // Faces are cut where their texture coordinates pass a multiple of this many texels. Up to 2000 every face can
     // be lit and loaded; above it a larger face is left unlit, and the engine refuses the map (for its tests).
     double face_size = 512;
+    // Without it the visibility lump is empty and every leaf sees every other.
+    bool visibility = true;
 };
 
 enum class MapVariant { v29, bsp2psb, bsp2, k46 };

@@ -1,5 +1,6 @@
 #include "kit/map_lumps.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 #include <string>
@@ -83,9 +84,13 @@ void WriteNodes(ByteWriter& out, const BspData& bsp, MapVariant variant) {
     for (const BspNode& node : bsp.nodes) {
         out.Int32(node.plane);
         if (Narrow(variant)) {
+            // Unsigned: below the node count a node, else leaf 65535 - value.
+            const int64_t count = static_cast<int64_t>(bsp.nodes.size());
             for (int32_t child : node.children) {
-                Check16(child, -32768, 32767, "nodes or leaves");
-                out.Int16(child);
+                const int64_t raw = child >= 0 ? child : 65536 + child;
+                Check16(raw, child >= 0 ? 0 : count, child >= 0 ? std::min<int64_t>(count - 1, 65535) : 65535,
+                        "nodes and leaves");
+                out.Int16(raw);
             }
             ShortBounds(out, node.bounds);
             Check16(node.firstface, 0, 65535, "faces");

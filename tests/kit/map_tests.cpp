@@ -428,6 +428,14 @@ TEST(MapBuilder, SideFilesHoldEntitiesAndVisibility) {
     EXPECT_EQ(length, 56);
 }
 
+TEST(MapBuilder, VisibilityCanBeLeftOut) {
+    kit::Map map = OneRoom();
+    map.visibility = false;
+    const RMap read = Built(map);
+    EXPECT_EQ(read.lumps[4][1], 0);
+    for (const maptest::RLeaf& leaf : read.leaves) EXPECT_EQ(leaf.visofs, -1);
+}
+
 TEST(MapBuilder, LeakingMapKeepsItsOutside) {
     kit::Map map = OneRoom();
     map.world.erase(map.world.begin());  // the -x wall

@@ -543,3 +543,33 @@ TEST(MapBuilder, FaceSizeDecidesTheLargestExtents) {
         EXPECT_EQ(lit, c.lit) << c.face_size;
     }
 }
+
+TEST(MapBuilder, TurnedBrushesGiveAConsistentMap) {
+    kit::Map map = OneRoom();
+    // A pillar turned by 45 degrees round (0, -48): each sloping side 24 from its axis, up to z = 100.
+    kit::Brush diamond;
+    const double r = std::sqrt(0.5);
+    for (const kit::Vec3 n : {kit::Vec3{r, r, 0}, kit::Vec3{-r, r, 0}, kit::Vec3{r, -r, 0}, kit::Vec3{-r, -r, 0}}) {
+        diamond.faces.push_back({{n, kit::Dot(n, {0, -48, 0}) + 24}, "stone"});
+    }
+    diamond.faces.push_back({{{0, 0, 1}, 100}, "stone"});
+    diamond.faces.push_back({{{0, 0, -1}, 0}, "stone"});
+    map.world.push_back(diamond);
+    map.world.push_back(kit::RampBrush({-128, 32, 0}, {-32, 128, 48}, {0, -1, 0}, "stone"));
+    for (const kit::MapVariant variant : {kit::MapVariant::v29, kit::MapVariant::bsp2}) {
+        const kit::BuiltMap built = kit::BuildMap(map, variant, "test");
+        EXPECT_FALSE(built.leaked);
+        const RMap read = maptest::ReadMap(built.bsp);
+        ExpectConsistent(read);
+        EXPECT_EQ(read.leaves.at(maptest::LeafAt(read, 0, {0, -48, 50})).contents, kSolid);
+        // 40 along x is 40 x 0.707 - 24 = 4.3 out from the sloping side.
+        EXPECT_EQ(read.leaves.at(maptest::LeafAt(read, 0, {30, -48, 50})).contents, kSolid);
+        EXPECT_EQ(read.leaves.at(maptest::LeafAt(read, 0, {40, -48, 50})).contents, kEmpty);
+        // The player box: along x it meets the tip at 24 / 0.707 = 33.9, so solid up to 49.9; across the sloping
+        // side its corner reaches 16 x 0.707 x 2 = 22.6 out, so at t (t, t - 48) up to t = 33.0.
+        EXPECT_EQ(maptest::HullContents(read, 0, 1, {48, -48, 50}), kSolid);
+        EXPECT_EQ(maptest::HullContents(read, 0, 1, {52, -48, 50}), kEmpty);
+        EXPECT_EQ(maptest::HullContents(read, 0, 1, {30, -18, 50}), kSolid);
+        EXPECT_EQ(maptest::HullContents(read, 0, 1, {36, -12, 50}), kEmpty);
+    }
+}

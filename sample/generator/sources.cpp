@@ -1,6 +1,8 @@
 #include "generator/sources.h"
 
 #include "art/art.h"
+#include "maps/maps.h"
+#include "scripts/programs.h"
 #include "sounds/sounds.h"
 
 namespace {
@@ -21,6 +23,8 @@ constexpr SampleSource kSources[] = {
     {"status bar pictures", Art_AddStatusBar},
     {"menu and screen pictures", Art_AddMenuPictures},
     {"sounds", Sounds_Add},
+    {"maps", Maps_Add},
+    {"programs", Programs_Add},
 };
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "art/art.h"
+#include "maps/maps.h"
 #include "models/models.h"
 #include "scripts/programs.h"
 #include "sounds/sounds.h"
@@ -29,6 +30,7 @@ constexpr SampleSource kSources[] = {
     {"models", Models_Add},
     {"sprites", Models_AddSprites},
     {"sounds", Sounds_Add},
+    {"maps", Maps_Add},
     {"programs", Programs_Add},
 };
 

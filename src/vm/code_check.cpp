@@ -100,6 +100,26 @@ bool FunctionBad(const progsfunction_t& f, int numglobals, int numstatements) {
     return end > numglobals;
 }
 
+uint16_t FusedOp(const kcinstr_t& first, const kcinstr_t& second) {
+    const bool branch = (second.op == OP_IF || second.op == OP_IFNOT) && second.a == first.c;
+    const bool store = second.op == OP_STORE_F && second.a == first.c;
+    const bool storep = second.op >= OP_STOREP_F && second.op <= OP_STOREP_FNC && second.b == first.c;
+    switch (first.op) {
+        case OP_EQ_F: return branch ? OP_FUSED_EQ_BRANCH : 0;
+        case OP_NE_F: return branch ? OP_FUSED_NE_BRANCH : 0;
+        case OP_LE: return branch ? OP_FUSED_LE_BRANCH : 0;
+        case OP_GE: return branch ? OP_FUSED_GE_BRANCH : 0;
+        case OP_LT: return branch ? OP_FUSED_LT_BRANCH : 0;
+        case OP_GT: return branch ? OP_FUSED_GT_BRANCH : 0;
+        case OP_MUL_F: return store ? OP_FUSED_MUL_STORE : 0;
+        case OP_DIV_F: return store ? OP_FUSED_DIV_STORE : 0;
+        case OP_ADD_F: return store ? OP_FUSED_ADD_STORE : 0;
+        case OP_SUB_F: return store ? OP_FUSED_SUB_STORE : 0;
+        case OP_ADDRESS: return storep ? OP_FUSED_ADDRESS_STOREP : 0;
+        default: return 0;
+    }
+}
+
 }  // namespace
 
 void PR_PrepareCode() {
@@ -108,6 +128,9 @@ void PR_PrepareCode() {
     tables.code.resize(vm->numstatements);
     for (int i = 0; i < vm->numstatements; ++i)
         tables.code[i] = Decode(vm->statements[i], i, vm->numglobals, vm->numstatements);
+    tables.fused = tables.code;
+    for (int i = 0; i + 1 < vm->numstatements; ++i)
+        if (const uint16_t op = FusedOp(tables.code[i], tables.code[i + 1])) tables.fused[i].op = op;
     tables.function_bad.resize(vm->numfunctions);
     for (int i = 0; i < vm->numfunctions; ++i)
         tables.function_bad[i] = FunctionBad(vm->functions[i], vm->numglobals, vm->numstatements);

@@ -75,20 +75,23 @@ int32_t EnterFunction(kcvm_t* vm, uint32_t function_number) {
 template <bool Traced>
 runresult_t Run(kcvm_t* vm, entrystate_t& state) {
     static const void* const labels[OP_INTERNAL_COUNT] = {
-        &&op_RETURN,   &&op_MUL_F,    &&op_MUL_V,   &&op_MUL_FV,   &&op_MUL_VF,     &&op_DIV,      &&op_ADD_F,
-        &&op_ADD_V,    &&op_SUB_F,    &&op_SUB_V,   &&op_EQ_F,     &&op_EQ_V,       &&op_EQ_S,     &&op_EQ_W,
-        &&op_EQ_W,     &&op_NE_F,     &&op_NE_V,    &&op_NE_S,     &&op_NE_W,       &&op_NE_W,     &&op_LE,
-        &&op_GE,       &&op_LT,       &&op_GT,      &&op_INDIRECT, &&op_INDIRECT_V, &&op_INDIRECT, &&op_INDIRECT,
-        &&op_INDIRECT, &&op_INDIRECT, &&op_ADDRESS, &&op_STORE,    &&op_STORE_V,    &&op_STORE,    &&op_STORE,
-        &&op_STORE,    &&op_STORE,    &&op_STOREP,  &&op_STOREP_V, &&op_STOREP,     &&op_STOREP,   &&op_STOREP,
-        &&op_STOREP,   &&op_RETURN,   &&op_NOT_F,   &&op_NOT_V,    &&op_NOT_S,      &&op_NOT_W,    &&op_NOT_W,
-        &&op_IF,       &&op_IFNOT,    &&op_CALL,    &&op_CALL,     &&op_CALL,       &&op_CALL,     &&op_CALL,
-        &&op_CALL,     &&op_CALL,     &&op_CALL,    &&op_CALL,     &&op_STATE,      &&op_GOTO,     &&op_AND,
-        &&op_OR,       &&op_BITAND,   &&op_BITOR,   &&op_BAD,
+        &&op_RETURN,    &&op_MUL_F,      &&op_MUL_V,     &&op_MUL_FV,    &&op_MUL_VF,    &&op_DIV,
+        &&op_ADD_F,     &&op_ADD_V,      &&op_SUB_F,     &&op_SUB_V,     &&op_EQ_F,      &&op_EQ_V,
+        &&op_EQ_S,      &&op_EQ_W,       &&op_EQ_W,      &&op_NE_F,      &&op_NE_V,      &&op_NE_S,
+        &&op_NE_W,      &&op_NE_W,       &&op_LE,        &&op_GE,        &&op_LT,        &&op_GT,
+        &&op_INDIRECT,  &&op_INDIRECT_V, &&op_INDIRECT,  &&op_INDIRECT,  &&op_INDIRECT,  &&op_INDIRECT,
+        &&op_ADDRESS,   &&op_STORE,      &&op_STORE_V,   &&op_STORE,     &&op_STORE,     &&op_STORE,
+        &&op_STORE,     &&op_STOREP,     &&op_STOREP_V,  &&op_STOREP,    &&op_STOREP,    &&op_STOREP,
+        &&op_STOREP,    &&op_RETURN,     &&op_NOT_F,     &&op_NOT_V,     &&op_NOT_S,     &&op_NOT_W,
+        &&op_NOT_W,     &&op_IF,         &&op_IFNOT,     &&op_CALL,      &&op_CALL,      &&op_CALL,
+        &&op_CALL,      &&op_CALL,       &&op_CALL,      &&op_CALL,      &&op_CALL,      &&op_CALL,
+        &&op_STATE,     &&op_GOTO,       &&op_AND,       &&op_OR,        &&op_BITAND,    &&op_BITOR,
+        &&op_BAD,       &&op_EQ_BRANCH,  &&op_NE_BRANCH, &&op_LE_BRANCH, &&op_GE_BRANCH, &&op_LT_BRANCH,
+        &&op_GT_BRANCH, &&op_MUL_STORE,  &&op_DIV_STORE, &&op_ADD_STORE, &&op_SUB_STORE, &&op_ADDRESS_STOREP,
     };
 
     kcvalue_t* const g = vm->globals;
-    const kcinstr_t* const code = vm->tables->code.data();
+    const kcinstr_t* const code = Traced ? vm->tables->code.data() : vm->tables->fused.data();
     int32_t s = state.s;
     uint32_t count = state.count;
     uint32_t mark = state.mark;
@@ -123,6 +126,27 @@ runresult_t Run(kcvm_t* vm, entrystate_t& state) {
         DISPATCH();                                               \
     } while (0)
 #define NEXT() NEXT_AT(s + 1)
+// The first statement of a fused pair is done: count it and move to the second.
+#define FIRST_DONE()                                              \
+    do {                                                          \
+        if (++count > RUNAWAY_LIMIT) RAISE("runaway loop error"); \
+        st = &code[++s];                                          \
+    } while (0)
+#define COMPARE_AND_BRANCH(comparison)                                             \
+    do {                                                                           \
+        const bool result = comparison;                                            \
+        C.f = result;                                                              \
+        FIRST_DONE();                                                              \
+        if (result == (st->op == OP_IF)) NEXT_AT(s + static_cast<int16_t>(st->b)); \
+        NEXT();                                                                    \
+    } while (0)
+#define ARITHMETIC_AND_STORE(expression) \
+    do {                                 \
+        C.f = expression;                \
+        FIRST_DONE();                    \
+        B = A;                           \
+        NEXT();                          \
+    } while (0)
 #define A (g[st->a])
 #define B (g[st->b])
 #define C (g[st->c])
@@ -364,10 +388,52 @@ op_BAD:
     vm->xstatement = s;
     RaiseBadStatement(vm, s);
 
+op_EQ_BRANCH:
+    COMPARE_AND_BRANCH(A.f == B.f);
+op_NE_BRANCH:
+    COMPARE_AND_BRANCH(A.f != B.f);
+op_LE_BRANCH:
+    COMPARE_AND_BRANCH(A.f <= B.f);
+op_GE_BRANCH:
+    COMPARE_AND_BRANCH(A.f >= B.f);
+op_LT_BRANCH:
+    COMPARE_AND_BRANCH(A.f < B.f);
+op_GT_BRANCH:
+    COMPARE_AND_BRANCH(A.f > B.f);
+op_MUL_STORE:
+    ARITHMETIC_AND_STORE(A.f * B.f);
+op_DIV_STORE:
+    ARITHMETIC_AND_STORE(A.f / B.f);
+op_ADD_STORE:
+    ARITHMETIC_AND_STORE(A.f + B.f);
+op_SUB_STORE:
+    ARITHMETIC_AND_STORE(A.f - B.f);
+op_ADDRESS_STOREP : {
+    // The address was checked as it was taken; only the width of the store remains to test.
+    const uint32_t entity = A.u, field = B.u;
+    ENTITY_OR_RAISE(entity);
+    FIELD_OR_RAISE(field, 1);
+    if (entity == 0 && pr_world_readonly) RAISE("assignment to world entity");
+    C.u = entity + EDICT_HEADER_SIZE + 4 * field;
+    FIRST_DONE();
+    const uint32_t width = st->op == OP_STOREP_V ? 3 : 1;
+    if (field + width > entityfields) RAISE("bad pointer %i", B.i);
+    kcvalue_t* to = reinterpret_cast<kcvalue_t*>(edicts + B.u);
+    to[0] = VA[0];
+    if (width == 3) {
+        to[1] = VA[1];
+        to[2] = VA[2];
+    }
+    NEXT();
+}
+
 #undef RAISE
 #undef DISPATCH
 #undef NEXT_AT
 #undef NEXT
+#undef FIRST_DONE
+#undef COMPARE_AND_BRANCH
+#undef ARITHMETIC_AND_STORE
 #undef A
 #undef B
 #undef C

@@ -17,9 +17,23 @@ struct kcinstr_t {
     uint16_t c;
 };
 
+// Common pairs run as one dispatch in the plain loop: a comparison and the IF or IFNOT that tests its result, an
+// arithmetic result and the STORE_F that copies it, a field address and the STOREP that writes through it. The
+// second statement stays in place under its own opcode, for jumps that land on it and for the traced loop.
 enum : uint16_t {
     OP_BADSTATEMENT = 66,  // `a` holds the reason
-    OP_INTERNAL_COUNT = 67,
+    OP_FUSED_EQ_BRANCH,
+    OP_FUSED_NE_BRANCH,
+    OP_FUSED_LE_BRANCH,
+    OP_FUSED_GE_BRANCH,
+    OP_FUSED_LT_BRANCH,
+    OP_FUSED_GT_BRANCH,
+    OP_FUSED_MUL_STORE,
+    OP_FUSED_DIV_STORE,
+    OP_FUSED_ADD_STORE,
+    OP_FUSED_SUB_STORE,
+    OP_FUSED_ADDRESS_STOREP,
+    OP_INTERNAL_COUNT,
 };
 
 enum badstatement_t : uint16_t {
@@ -40,7 +54,8 @@ struct kcvmtables_t {
 
     std::set<int32_t> free_edicts;  // numbers of the free edicts below num_edicts
 
-    std::vector<kcinstr_t> code;
+    std::vector<kcinstr_t> code;        // one decoded statement per statement, for the traced loop
+    std::vector<kcinstr_t> fused;       // the same with common pairs fused, for the plain loop
     std::vector<uint8_t> function_bad;  // entering the function must raise an error
 };
 

@@ -434,3 +434,51 @@ TEST_F(VmTest, ALoopWithoutEndIsStoppedAfter2To28Statements) {
     // 2^28 statements run and the one after them is reported: half of them add 1, which a float counts to 2^24.
     EXPECT_EQ(test_vm.globals[counter].f, 16777216.0f);
 }
+
+// Pairs such as a comparison and its IFNOT run as one step; the counts must not notice.
+TEST_F(VmTest, FusedPairsKeepTheCountsAndTheirSecondStatementsReachable) {
+    Program p;
+    const int i = p.Float(0), one = p.Float(1), ten = p.Float(10), tmp = p.Float(0), test = p.Float(0);
+    const int loop = p.Begin("loop");
+    p.Emit(OP_ADD_F, i, one, tmp);
+    p.Emit(OP_STORE_F, tmp, i);
+    p.Emit(OP_LT, i, ten, test);
+    p.Emit(OP_IFNOT, test, 2);
+    p.Emit(OP_GOTO, static_cast<uint16_t>(-4));
+    p.Emit(OP_DONE);
+    // A jump onto the second statement of a pair.
+    const int into = p.Begin("into");
+    p.Emit(OP_GOTO, 2);
+    p.Emit(OP_ADD_F, one, one, tmp);
+    p.Emit(OP_STORE_F, tmp, i);
+    p.Emit(OP_DONE);
+    Load(p);
+
+    PR_ExecuteProgram(loop);
+    EXPECT_EQ(test_vm.globals[i].f, 10);
+    EXPECT_EQ(test_vm.functions[loop].profile, 50);
+
+    test_vm.globals[tmp].f = 7;
+    PR_ExecuteProgram(into);
+    EXPECT_EQ(test_vm.globals[i].f, 7) << "the ADD_F before the jump target did not run";
+}
+
+TEST_F(VmTest, TheRunawayErrorNamesTheStatementThatCrossedTheLimitInsideAPair) {
+    const struct {
+        int lead;  // statements before the loop
+        const char* reported;
+    } cases[] = {{0, "STORE_F"}, {1, "ADD_F"}};
+    for (const auto& c : cases) {
+        Program p;
+        const int x = p.Float(0), one = p.Float(1), tmp = p.Float(0);
+        const int main = p.Begin("main");
+        for (int k = 0; k < c.lead; ++k) p.Emit(OP_STORE_F, one, x);
+        p.Emit(OP_ADD_F, x, one, tmp);
+        p.Emit(OP_STORE_F, tmp, x);
+        p.Emit(OP_GOTO, static_cast<uint16_t>(-2));
+        Load(p);
+        PrintedText().clear();
+        EXPECT_EQ(ErrorOf(main), "Program error");
+        EXPECT_EQ(PrintedText().compare(0, std::strlen(c.reported), c.reported), 0) << PrintedText();
+    }
+}

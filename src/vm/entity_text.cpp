@@ -112,6 +112,13 @@ const char* ED_ParseEdict(const char* data, edict_t* ed) {
     }
 }
 
+void ED_WritePair(FILE* file, const char* name, int type, const kcvalue_t* value) {
+    if (!PR_ValueHasText(type, value)) return;
+    const char* text = PR_ValueToSaveText(type, value);
+    std::fprintf(file, "\"%s\" ", name);
+    std::fprintf(file, "\"%s\"\n", (type & ~DEF_SAVEGLOBAL) == EV_STRING ? SaveEscaped(text).c_str() : text);
+}
+
 void ED_WriteToFile(FILE* file, edict_t* ed) {
     const kcvm_t* vm = pr_current_vm;
     std::fprintf(file, "{\n");
@@ -120,11 +127,8 @@ void ED_WriteToFile(FILE* file, edict_t* ed) {
             const progsdef_t& def = vm->fielddefs[i];
             const char* name = PR_GetString(def.s_name);
             const kcvalue_t* value = &ED_Fields(ed)[def.ofs];
-            if (!ED_FieldIsListed(name) || AllZero(value, TypeWidth(def.type))) continue;
-            if (!PR_ValueHasText(def.type, value)) continue;
-            const char* text = PR_ValueToSaveText(def.type, value);
-            std::fprintf(file, "\"%s\" ", name);
-            std::fprintf(file, "\"%s\"\n", def.type == EV_STRING ? SaveEscaped(text).c_str() : text);
+            if (ED_FieldIsListed(name) && !AllZero(value, TypeWidth(def.type)))
+                ED_WritePair(file, name, def.type, value);
         }
     }
     std::fprintf(file, "}\n");

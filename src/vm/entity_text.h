@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "vm/progs.h"
+
 struct edict_t;
 
 // Fills the edict from the block whose "{" has been read and returns the text after its closing "}". An empty
@@ -12,6 +14,8 @@ struct edict_t;
 const char* ED_ParseEdict(const char* data, edict_t* ed);
 // Strings are written with each backslash doubled and a double quote as ', so that they read back.
 void ED_WriteToFile(FILE* file, edict_t* ed);
+// One "key" "value" line as the writers put it, for saved globals too; nothing for a value that names nothing.
+void ED_WritePair(FILE* file, const char* name, int type, const kcvalue_t* value);
 void ED_DumpToConsole(edict_t* ed);
 
 // A field that dumps and saves list: not definition 0, and not a name whose next-to-last character is '_'.

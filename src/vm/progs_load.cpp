@@ -108,7 +108,8 @@ void ReadSections(kcvm_t* vm, const char* filename, std::span<const uint8_t> fil
         f.first_statement = reader.I32();
         f.parm_start = reader.I32();
         f.locals = reader.I32();
-        f.profile = reader.I32();
+        reader.I32();  // the stored profile count; counting starts from zero
+        f.profile = 0;
         f.s_name = reader.I32();
         f.s_file = reader.I32();
         f.numparms = reader.I32();
@@ -323,7 +324,8 @@ int PR_LoadProgs(const char* filename, bool fatal, kcvmkind_t kind, std::span<co
     LoadChecked(vm, filename, bytes);
 
     const size_t count = std::min<size_t>(builtins.size(), MAX_BUILTINS);
-    for (size_t i = 0; i < MAX_BUILTINS; ++i) vm->builtins[i] = i < count ? builtins[i] : UnboundBuiltin;
+    for (size_t i = 0; i < MAX_BUILTINS; ++i)
+        vm->builtins[i] = i < count && builtins[i] ? builtins[i] : UnboundBuiltin;
     vm->numbuiltins = static_cast<int32_t>(count);
 
     PR_RegisterEngineString(engine_empty_string);

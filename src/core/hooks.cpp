@@ -7,6 +7,12 @@ void NoServer() {}
 void NoTextures(cacheuser_t*, bool) {}
 void NoScriptGlobals(cvar_t*) {}
 void NoSound() {}
+bool NotSignedOn() {
+    return false;
+}
+const char* NoClient() {
+    return "";
+}
 
 }  // namespace
 
@@ -16,4 +22,6 @@ corehooks_t core_hooks = {
     .CacheEvicted = NoTextures,
     .AutocvarChanged = NoScriptGlobals,
     .TalkSound = NoSound,
+    .SignedOn = NotSignedOn,
+    .ClientName = NoClient,
 };

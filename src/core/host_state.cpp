@@ -3,6 +3,7 @@
 hostparms_t* host_parms = nullptr;
 bool host_dedicated = false;
 bool host_initialized = false;
+unsigned char* host_colormap = nullptr;
 
 double realtime = 0.0;
 double oldrealtime = 0.0;

@@ -2,10 +2,17 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <lua.hpp>
 #include <string>
 
 #include "core/cache.h"
+#include "core/cmd.h"
+#include "core/cmd_buffer.h"
+#include "core/command_line.h"
+#include "core/cvar.h"
+#include "core/filesystem.h"
 #include "core/hunk.h"
 #include "core/zone.h"
 #include "kit/progs.h"
@@ -13,8 +20,6 @@
 #include "vm/edict.h"
 #include "vm/interpreter.h"
 #include "vm/kcvm.h"
-
-void AddTestFile(const std::string& name, const kit::Bytes& bytes);
 
 namespace {
 
@@ -58,10 +63,21 @@ void LoadOnce() {
     Hunk_Init(memory, memory_size);
     Cache_Init();
     Z_ClearZone(Hunk_Alloc(16 << 20, "zone"), 16 << 20);
+    Cbuf_Init();
+    Cmd_Init();
+    Cvar_Init();
+
     const kit::ScriptSource sources[] = {{"bench.hvs", source}};
     const kit::CompileResult compiled = kit::CompileScripts(sources);
     if (!compiled.ok) std::abort();
-    AddTestFile("bench.dat", kit::WriteProgs(compiled.image));
+    static const std::string basedir = (std::filesystem::temp_directory_path() / "halvern_vm_bench").string();
+    std::filesystem::create_directories(basedir + "/ux1");
+    const kit::Bytes bytes = kit::WriteProgs(compiled.image);
+    std::ofstream(basedir + "/ux1/bench.dat", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    const char* argv[] = {"vm_bench", "-basedir", basedir.c_str()};
+    COM_InitCommandLine(3, argv);
+    COM_InitFilesystem();
     PR_SwitchKCVM(&bench_vm);
     if (!PR_LoadProgs("bench.dat", true, KCVM_SERVER, {})) std::abort();
     PR_AllocEdicts(&bench_vm, 256);

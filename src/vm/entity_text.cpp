@@ -8,7 +8,7 @@
 
 #include "core/console.h"
 #include "core/errors.h"
-#include "core/strings.h"
+#include "core/tokens.h"
 #include "vm/edict.h"
 #include "vm/kcvm.h"
 #include "vm/value_text.h"

@@ -52,12 +52,3 @@ void PR_SwitchKCVM(kcvm_t* vm) {
     pr_current_vm = vm;
     pr_globals = vm ? vm->globals : nullptr;
 }
-
-uint16_t PR_FileCRC(std::span<const uint8_t> bytes) {
-    uint16_t crc = 0xFFFF;
-    for (uint8_t byte : bytes) {
-        crc ^= static_cast<uint16_t>(byte << 8);
-        for (int bit = 0; bit < 8; ++bit) crc = static_cast<uint16_t>((crc & 0x8000) ? (crc << 1) ^ 0x1021 : crc << 1);
-    }
-    return crc;
-}

@@ -223,6 +223,3 @@ void PR_ReleaseProgs(kcvm_t* vm);
 
 // Allocates the instance's edict block, zeroed, and clears the edict counts; the owner sets the rest.
 void PR_AllocEdicts(kcvm_t* vm, int max_edicts);
-
-// CRC-16/CCITT-FALSE, the digest of a whole program file.
-uint16_t PR_FileCRC(std::span<const uint8_t> bytes);

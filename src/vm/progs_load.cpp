@@ -7,6 +7,7 @@
 
 #include "core/byte_reader.h"
 #include "core/console.h"
+#include "core/crc.h"
 #include "core/errors.h"
 #include "core/filesystem.h"
 #include "vm/edict.h"
@@ -316,7 +317,7 @@ int PR_LoadProgs(const char* filename, bool fatal, kcvmkind_t kind, std::span<co
     vm->progs_size = com_filesize;
     vm->header = header;
     vm->kind = kind;
-    vm->file_crc = PR_FileCRC(bytes);
+    vm->file_crc = CRC_Block(bytes.data(), bytes.size());
     Con_DPrintf("%s occupies %iK.\n", filename, com_filesize / 1024);
     if (int64_t{header.ofs_strings} + header.stringssize > com_filesize)
         Host_Error("%s strings go past end of file\n", filename);
@@ -324,8 +325,7 @@ int PR_LoadProgs(const char* filename, bool fatal, kcvmkind_t kind, std::span<co
     LoadChecked(vm, filename, bytes);
 
     const size_t count = std::min<size_t>(builtins.size(), MAX_BUILTINS);
-    for (size_t i = 0; i < MAX_BUILTINS; ++i)
-        vm->builtins[i] = i < count && builtins[i] ? builtins[i] : UnboundBuiltin;
+    for (size_t i = 0; i < MAX_BUILTINS; ++i) vm->builtins[i] = i < count && builtins[i] ? builtins[i] : UnboundBuiltin;
     vm->numbuiltins = static_cast<int32_t>(count);
 
     PR_RegisterEngineString(engine_empty_string);

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "core/errors.h"
+#include "core/host_cvars.h"
 #include "vm/edict.h"
 #include "vm/vm_strings.h"
 #include "vm_fixture.h"
@@ -114,6 +115,7 @@ TEST_F(VmTest, RefusedProgramsPrintWhyOutsideFatalMode) {
         EXPECT_EQ(PrintedText(), c.printed);
         EXPECT_EQ(test_vm.progs, nullptr);
     }
+    Cvar_SetValueQuick(&developer, 0);
     PrintedText().clear();
     EXPECT_EQ(PR_LoadProgs("missing.dat", true, KCVM_SERVER, {}), 0);
     EXPECT_EQ(PrintedText(), "");
@@ -187,11 +189,6 @@ TEST_F(VmTest, StringIndicesReadSafelyAndEngineTextKeepsItsSlot) {
     EXPECT_THROW(PR_GetString(owned), HostError);
     EXPECT_EQ(PR_NewOwnedString("again"), owned) << "the lowest emptied slot is reused";
     EXPECT_FALSE(PR_FreeOwnedString(index)) << "registered text is not the instance's to free";
-}
-
-TEST_F(VmTest, FileCrcIsCcittFalse) {
-    const uint8_t check[] = {'1', '2', '3', '4', '5', '6', '7', '8', '9'};
-    EXPECT_EQ(PR_FileCRC(check), 0x29B1);
 }
 
 TEST_F(VmTest, OnlyOneInstanceIsActiveAtATime) {

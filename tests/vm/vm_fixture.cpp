@@ -1,8 +1,15 @@
 #include "vm_fixture.h"
 
-#include <cstdlib>
+#include <cstdio>
+#include <vector>
 
 #include "core/cache.h"
+#include "core/cmd.h"
+#include "core/cmd_buffer.h"
+#include "core/command_line.h"
+#include "core/cvar.h"
+#include "core/filesystem.h"
+#include "core/host_cvars.h"
 #include "core/hunk.h"
 #include "core/zone.h"
 
@@ -12,22 +19,59 @@ namespace {
 
 constexpr int MEMORY_SIZE = 32 << 20;
 constexpr int ZONE_SIZE = 8 << 20;
-void* memory = nullptr;
+std::vector<unsigned char> memory;
+std::unique_ptr<ScratchDir> game;
+std::string printed;
+bool capturing = false;
+
+void StartFiles() {
+    game = std::make_unique<ScratchDir>();
+    static std::string basedir;
+    basedir = game->path.string();
+    static const char* argv[] = {"halvern", "-basedir", basedir.c_str()};
+    COM_InitCommandLine(3, argv);
+    COM_InitFilesystem();
+}
 
 }  // namespace
 
+// Prints reach the standard output whatever their length, so that is where the tests read them.
+std::string& PrintedText() {
+    if (capturing) {
+        printed += testing::internal::GetCapturedStdout();
+        testing::internal::CaptureStdout();
+    }
+    return printed;
+}
+
+void AddTestFile(const std::string& name, const kit::Bytes& bytes) {
+    game->Write("ux1/" + name, bytes);
+}
+
 void VmTest::SetUp() {
-    memory = std::malloc(MEMORY_SIZE);
-    Hunk_Init(memory, MEMORY_SIZE);
+    memory.assign(MEMORY_SIZE, 0);
+    Hunk_Init(memory.data(), MEMORY_SIZE);
     Cache_Init();
     Z_ClearZone(Hunk_Alloc(ZONE_SIZE, "zone"), ZONE_SIZE);
+    Cbuf_Init();
+    Cmd_Init();
+    Cvar_Init();
+    Cvar_RegisterVariable(&developer);
+    Cvar_SetValueQuick(&developer, 2);
+    StartFiles();
+    testing::internal::CaptureStdout();
+    capturing = true;
     PrintedText().clear();
 }
 
 void VmTest::TearDown() {
     PR_SwitchKCVM(nullptr);
     PR_ReleaseProgs(&test_vm);
-    std::free(memory);
+    capturing = false;
+    printed += testing::internal::GetCapturedStdout();
+    // The capture took gtest's own failure reports too: give them back.
+    if (HasFailure()) std::fputs(printed.c_str(), stdout);
+    game.reset();
 }
 
 void VmTest::Load(const testprog::Program& program, std::span<const builtin_t> builtins) {

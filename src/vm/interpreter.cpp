@@ -45,7 +45,7 @@ int CompareTexts(const char* x, const char* y) {
     return *a == *b ? 0 : (*a < *b ? -1 : 1);
 }
 
-int32_t EnterFunction(kcvm_t* vm, uint32_t function_number) {
+[[gnu::always_inline]] inline int32_t EnterFunction(kcvm_t* vm, uint32_t function_number) {
     progsfunction_t* f = &vm->functions[function_number];
     vm->stack[vm->depth] = {vm->xstatement, vm->xfunction};
     if (++vm->depth >= MAX_STACK_DEPTH) PR_RaiseError("stack overflow");
@@ -54,7 +54,10 @@ int32_t EnterFunction(kcvm_t* vm, uint32_t function_number) {
     if (vm->localstack_used + f->locals > LOCALSTACK_SIZE) PR_RaiseError("PR_ExecuteProgram: locals stack overflow\n");
 
     kcvalue_t* g = vm->globals;
-    std::memcpy(vm->localstack + vm->localstack_used, g + f->parm_start, sizeof(int32_t) * f->locals);
+    // Frames are a few words: a plain loop beats a call of memcpy.
+    int32_t* saved = vm->localstack + vm->localstack_used;
+    const kcvalue_t* locals = g + f->parm_start;
+    for (int i = 0; i < f->locals; ++i) saved[i] = locals[i].i;
     vm->localstack_used += f->locals;
     int k = f->parm_start;
     for (int i = 0; i < f->numparms; ++i)
@@ -140,12 +143,13 @@ runresult_t Run(kcvm_t* vm, entrystate_t& state) {
         if (result == (st->op == OP_IF)) NEXT_AT(s + static_cast<int16_t>(st->b)); \
         NEXT();                                                                    \
     } while (0)
-#define ARITHMETIC_AND_STORE(expression) \
-    do {                                 \
-        C.f = expression;                \
-        FIRST_DONE();                    \
-        B = A;                           \
-        NEXT();                          \
+#define ARITHMETIC_AND_STORE(expression)                          \
+    do {                                                          \
+        const float value = expression;                           \
+        C.f = value;                                              \
+        FIRST_DONE();                                             \
+        B.f = value; /* A of the STORE_F is the C just written */ \
+        NEXT();                                                   \
     } while (0)
 #define A (g[st->a])
 #define B (g[st->b])
@@ -377,7 +381,11 @@ op_RETURN : {
     const progsfunction_t* f = vm->xfunction;
     vm->localstack_used -= f->locals;
     if (vm->localstack_used < 0) RAISE("PR_ExecuteProgram: locals stack underflow");
-    std::memcpy(g + f->parm_start, vm->localstack + vm->localstack_used, sizeof(int32_t) * f->locals);
+    {
+        const int32_t* saved = vm->localstack + vm->localstack_used;
+        kcvalue_t* locals = g + f->parm_start;
+        for (int i = 0; i < f->locals; ++i) locals[i].i = saved[i];
+    }
     --vm->depth;
     vm->xstatement = vm->stack[vm->depth].statement;
     vm->xfunction = vm->stack[vm->depth].function;
@@ -414,11 +422,12 @@ op_ADDRESS_STOREP : {
     ENTITY_OR_RAISE(entity);
     FIELD_OR_RAISE(field, 1);
     if (entity == 0 && pr_world_readonly) RAISE("assignment to world entity");
-    C.u = entity + EDICT_HEADER_SIZE + 4 * field;
+    const uint32_t pointer = entity + EDICT_HEADER_SIZE + 4 * field;
+    C.u = pointer;
     FIRST_DONE();
     const uint32_t width = st->op == OP_STOREP_V ? 3 : 1;
-    if (field + width > entityfields) RAISE("bad pointer %i", B.i);
-    kcvalue_t* to = reinterpret_cast<kcvalue_t*>(edicts + B.u);
+    if (field + width > entityfields) RAISE("bad pointer %i", static_cast<int32_t>(pointer));
+    kcvalue_t* to = reinterpret_cast<kcvalue_t*>(edicts + pointer);
     to[0] = VA[0];
     if (width == 3) {
         to[1] = VA[1];

@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "core/errors.h"
+#include "core/hunk.h"
 #include "fuzz_support.h"
 #include "vm/edict.h"
 #include "vm/kcvm.h"
@@ -14,6 +15,7 @@ kcvm_t vm;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Fuzz_Start();
     Fuzz_WriteFile("ux1/fuzz.dat", data, size);
+    const int mark = Hunk_LowMark();  // the level strings of the load, as a level change would free them
     PR_SwitchKCVM(&vm);
     try {
         if (PR_LoadProgs("fuzz.dat", true, KCVM_SERVER, {})) {
@@ -27,5 +29,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     PR_ReleaseProgs(&vm);
     PR_SwitchKCVM(nullptr);
+    Hunk_FreeToLowMark(mark);
     return 0;
 }

@@ -482,3 +482,44 @@ TEST_F(VmTest, TheRunawayErrorNamesTheStatementThatCrossedTheLimitInsideAPair) {
         EXPECT_EQ(PrintedText().compare(0, std::strlen(c.reported), c.reported), 0) << PrintedText();
     }
 }
+
+namespace {
+void FailHere() {
+    PR_RaiseError("custom failure %d", 7);
+}
+}  // namespace
+
+TEST_F(VmTest, AnErrorReportShowsTheStatementTheStackAndTheMessage) {
+    Program p;
+    p.Builtin("fail", 1);
+    const int fail_global = static_cast<int>(p.globals.size()) - 1;  // the named global holding it
+    const int x = p.Global("x", testprog::FLOAT);
+    const int inner = p.Begin("inner");
+    p.Emit(OP_CALL0, fail_global);
+    p.Emit(OP_DONE);
+    const int outer = p.Begin("outer");
+    p.Emit(OP_CALL0, p.Word(inner));
+    p.Emit(OP_DONE);
+    const builtin_t builtins[] = {nullptr, FailHere};
+    Load(p, builtins);
+    test_vm.globals[x].f = 1.5f;
+
+    PrintedText().clear();
+    EXPECT_EQ(ErrorOf(outer), "Program error");
+    std::string operand = std::to_string(fail_global) + "(fail)fail()";
+    operand.resize(20, ' ');
+    EXPECT_EQ(PrintedText(), "CALL0      " + operand + " \n" +
+                                 "     test.kc : inner\n"
+                                 "     test.kc : outer\n"
+                                 "<NO FUNCTION>\n"
+                                 "custom failure 7\n");
+
+    PrintedText().clear();
+    PR_PrintInstruction({OP_ADD_F, static_cast<uint16_t>(x), static_cast<uint16_t>(x), 0});
+    std::string x_text = std::to_string(x) + "(x)  1.5";
+    x_text.resize(20, ' ');
+    EXPECT_EQ(PrintedText(), "ADD_F      " + x_text + " " + x_text + " \n");
+    PrintedText().clear();
+    PR_PrintCallStack();
+    EXPECT_EQ(PrintedText(), "<NO STACK>\n");
+}

@@ -33,6 +33,15 @@ void StartFiles() {
     COM_InitFilesystem();
 }
 
+// The standard output is captured while a test runs, so failures are told on the standard error as well.
+struct FailuresToStderr : testing::EmptyTestEventListener {
+    void OnTestPartResult(const testing::TestPartResult& result) override {
+        if (result.failed())
+            std::fprintf(stderr, "%s:%d: Failure\n%s\n", result.file_name() ? result.file_name() : "?",
+                         result.line_number(), result.message());
+    }
+};
+
 }  // namespace
 
 // Prints reach the standard output whatever their length, so that is where the tests read them.
@@ -49,6 +58,11 @@ void AddTestFile(const std::string& name, const kit::Bytes& bytes) {
 }
 
 void VmTest::SetUp() {
+    static bool listening = false;
+    if (!listening) {
+        testing::UnitTest::GetInstance()->listeners().Append(new FailuresToStderr);
+        listening = true;
+    }
     memory.assign(MEMORY_SIZE, 0);
     Hunk_Init(memory.data(), MEMORY_SIZE);
     Cache_Init();
@@ -68,9 +82,7 @@ void VmTest::TearDown() {
     PR_SwitchKCVM(nullptr);
     PR_ReleaseProgs(&test_vm);
     capturing = false;
-    printed += testing::internal::GetCapturedStdout();
-    // The capture took gtest's own failure reports too: give them back.
-    if (HasFailure()) std::fputs(printed.c_str(), stdout);
+    testing::internal::GetCapturedStdout();
     game.reset();
 }
 

@@ -210,3 +210,23 @@ TEST_F(VmTest, OnlyOneInstanceIsActiveAtATime) {
     PR_SwitchKCVM(nullptr);
     delete other;
 }
+
+TEST_F(VmTest, ReleasingAnInstanceZeroesItAndKeepsTheActiveOne) {
+    Load(Program());
+    PR_NewOwnedString("owned by the instance");
+    kcvm_t* other = new kcvm_t{};
+    PR_SwitchKCVM(nullptr);
+    PR_SwitchKCVM(other);
+    PR_ReleaseProgs(&test_vm);
+    EXPECT_EQ(pr_current_vm, other);
+    EXPECT_EQ(test_vm.progs, nullptr);
+    EXPECT_EQ(test_vm.tables, nullptr);
+    EXPECT_EQ(test_vm.numknownstrings, 0);
+    PR_SwitchKCVM(nullptr);
+    delete other;
+
+    Load(Program());
+    PR_ReleaseProgs(&test_vm);
+    EXPECT_EQ(pr_current_vm, &test_vm);
+    EXPECT_EQ(pr_globals, nullptr);
+}

@@ -116,6 +116,7 @@ struct Assembler {
     int open_function = -1;  // function number being declared, -1 outside
     int open_scope = -1;
     bool explicit_parms = false, explicit_locals = false;
+    int frame_next = 0;  // where the open function's next parameter or local goes
 
     int Global(int line, std::string_view name, uint16_t type, std::optional<int> at) {
         int size = SlotsOf(type);
@@ -254,7 +255,6 @@ void Assembler::DeclareFunction(const Line& line) {
             f.file = ProgsString(image, At(line, ++i, "a file name").text);
         } else if (option == "start") {
             f.parm_start = ParseInt(line.number, At(line, ++i, "a slot").text, 0, 65535);
-            next_global = std::max(next_global, f.parm_start);
         } else if (option == "locals") {
             f.locals = ParseInt(line.number, At(line, ++i, "a count").text, -0x7fffffff, 0x7fffffff);
             explicit_locals = true;
@@ -270,6 +270,7 @@ void Assembler::DeclareFunction(const Line& line) {
             throw AsmError(line.number, "unknown function option '" + option + "'");
         }
     }
+    frame_next = f.parm_start;
     image.functions.push_back(f);
     open_function = static_cast<int>(image.functions.size() - 1);
     scopes.emplace_back();
@@ -283,14 +284,16 @@ void Assembler::DeclareLocal(const Line& line) {
     std::string name = At(line, 2, "a name").text;
     if (line.tokens.size() > 3) throw AsmError(line.number, "unexpected '" + line.tokens[3].text + "'");
     ProgsFunction& f = image.functions[open_function];
-    int slot = Global(line.number, "", *type, std::nullopt);
+    int slot = Global(line.number, "", *type, frame_next);
+    frame_next += SlotsOf(*type);
+    next_global = std::max(next_global, frame_next);
     if (!scopes[open_scope].symbols.emplace(name, slot).second)
         throw AsmError(line.number, "'" + name + "' already defined in this function");
     if (line.tokens[0].text == "param" && !explicit_parms) {
         if (f.numparms == kMaxParms) throw AsmError(line.number, "more than 8 parameters");
         f.parm_size[f.numparms++] = static_cast<uint8_t>(SlotsOf(*type));
     }
-    if (!explicit_locals) f.locals = next_global - f.parm_start;
+    if (!explicit_locals) f.locals = frame_next - f.parm_start;
 }
 
 void Assembler::FinishFunction(int line) {
@@ -342,7 +345,13 @@ uint32_t Assembler::Word(int line, uint16_t type, const std::vector<Token>& toke
     const Token& t = tokens[at++];
     if (!t.quoted && t.text == "raw") {
         if (at >= tokens.size()) throw AsmError(line, "expected a word after 'raw'");
-        return static_cast<uint32_t>(std::strtoul(tokens[at++].text.c_str(), nullptr, 0));
+        const std::string& text = tokens[at++].text;
+        char* end = nullptr;
+        errno = 0;
+        long long word = std::strtoll(text.c_str(), &end, 0);
+        if (text.empty() || *end != '\0' || errno != 0 || word < -0x80000000LL || word > 0xFFFFFFFFLL)
+            throw AsmError(line, "bad word '" + text + "'");
+        return static_cast<uint32_t>(word);
     }
     if (type == kTypeString) {
         if (!t.quoted) throw AsmError(line, "expected a quoted text");
@@ -508,6 +517,12 @@ AssembleResult AssembleProgs(std::string_view file_name, std::string_view text) 
     result.ok = true;
     result.image = std::move(as.image);
     return result;
+}
+
+Bytes ProgsFromAssembly(std::string_view text) {
+    AssembleResult r = AssembleProgs("test.asm", text);
+    if (!r.ok) throw std::runtime_error(r.error);
+    return WriteProgs(r.image);
 }
 
 }  // namespace kit

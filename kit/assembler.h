@@ -38,4 +38,7 @@ struct AssembleResult {
 
 AssembleResult AssembleProgs(std::string_view file_name, std::string_view text);
 
+// For tests: the text assembled to the file's bytes; an error is thrown as std::runtime_error.
+Bytes ProgsFromAssembly(std::string_view text);
+
 }  // namespace kit

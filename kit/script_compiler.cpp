@@ -1,6 +1,9 @@
 #include "kit/script_compiler.h"
 
+#include <algorithm>
 #include <bit>
+#include <climits>
+#include <stdexcept>
 
 #include "kit/progs_system.h"
 #include "kit/script_compiler_state.h"
@@ -8,6 +11,31 @@
 namespace kit {
 
 namespace script {
+
+namespace {
+
+int32_t TruncatedInt(float f) {
+    if (!(f >= -2147483648.0f && f < 2147483648.0f)) return INT32_MIN;
+    return static_cast<int32_t>(f);
+}
+
+}  // namespace
+
+float FoldNumbers(char op, float a, float b) {
+    switch (op) {
+        case '+': return a + b;
+        case '-': return a - b;
+        case '*': return a * b;
+        case '/': return a / b;
+        case '&': return static_cast<float>(TruncatedInt(a) & TruncatedInt(b));
+        default: return static_cast<float>(TruncatedInt(a) | TruncatedInt(b));
+    }
+}
+
+bool IsInt32(double number) {
+    return number >= -2147483648.0 && number <= 2147483647.0 &&
+           number == static_cast<double>(static_cast<int64_t>(number));
+}
 
 TypeId Compiler::Type(const TypeInfo& info) {
     for (size_t i = 0; i < types.size(); ++i)
@@ -104,6 +132,48 @@ int Compiler::UseFunction(int function, int line) {
     return f.number;
 }
 
+// The frame takes its place among the globals only once the body is compiled and its size known; then the
+// statements get their final slots.
+void Compiler::PlaceFunction(const Frame& f, int number, const std::string& name, int line) {
+    int start = AllocGlobal(std::max(f.size, 0));
+    ProgsFunction& done = image.functions[number];
+    done.first_statement = static_cast<int32_t>(image.statements.size());
+    done.parm_start = start;
+    done.locals = f.size;
+    done.name = String(name);
+    done.file = String(file);
+    auto place = [&](int32_t operand) {
+        int slot = operand >= kLocalBase ? start + operand - kLocalBase : operand;
+        if (slot > 65535) throw ScriptError(line, "the program has more than 65536 globals");
+        return static_cast<uint16_t>(slot);
+    };
+    for (const Pending& p : f.code) {
+        ProgsStatement s{p.op, place(p.a), place(p.b), place(p.c)};
+        // Jump offsets are not slots.
+        if (p.op == kOpIf || p.op == kOpIfNot) s.b = static_cast<uint16_t>(p.b);
+        if (p.op == kOpGoto) s.a = static_cast<uint16_t>(p.a);
+        image.statements.push_back(s);
+    }
+}
+
+ConstValue Compiler::ConvertConst(const ConstValue& v, TypeId want, int line) {
+    if (want < 0 || v.type == want) return v;
+    Kind k = Info(want).kind;
+    if (v.numeric && v.number == 0 && k != kVector && k != kVoid) {
+        ConstValue zero;
+        zero.type = want;
+        zero.numeric = k == kFloat;
+        return zero;
+    }
+    if (v.numeric && k == kInt && IsInt32(v.number)) {
+        ConstValue i;
+        i.type = want;
+        i.words[0] = static_cast<uint32_t>(static_cast<int32_t>(v.number));
+        return i;
+    }
+    throw ScriptError(line, "the value is " + TypeName(v.type) + ", not " + TypeName(want));
+}
+
 ConstValue Compiler::EvalConst(const Expr& e, TypeId want) {
     ConstValue v;
     auto number = [&](double n) {
@@ -136,14 +206,7 @@ ConstValue Compiler::EvalConst(const Expr& e, TypeId want) {
             if (!l.numeric || !r.numeric || std::string_view("+-*/|&").find(e.name) == std::string_view::npos ||
                 e.name.size() != 1)
                 throw ScriptError(e.line, "expected a constant value");
-            auto a = static_cast<float>(l.number), b = static_cast<float>(r.number);
-            char op = e.name[0];
-            number(op == '+'   ? a + b
-                   : op == '-' ? a - b
-                   : op == '*' ? a * b
-                   : op == '/' ? a / b
-                   : op == '&' ? static_cast<float>(static_cast<int32_t>(a) & static_cast<int32_t>(b))
-                               : static_cast<float>(static_cast<int32_t>(a) | static_cast<int32_t>(b)));
+            number(FoldNumbers(e.name[0], static_cast<float>(l.number), static_cast<float>(r.number)));
             break;
         }
         case Expr::kName: {
@@ -164,21 +227,7 @@ ConstValue Compiler::EvalConst(const Expr& e, TypeId want) {
         }
         default: throw ScriptError(e.line, "expected a constant value");
     }
-    if (want < 0 || v.type == want) return v;
-    Kind k = Info(want).kind;
-    if (v.numeric && v.number == 0 && k != kVector && k != kVoid) {
-        ConstValue zero;
-        zero.type = want;
-        zero.numeric = k == kFloat;
-        return zero;
-    }
-    if (v.numeric && k == kInt && v.number == static_cast<double>(static_cast<int32_t>(v.number))) {
-        ConstValue i;
-        i.type = want;
-        i.words[0] = static_cast<uint32_t>(static_cast<int32_t>(v.number));
-        return i;
-    }
-    throw ScriptError(e.line, "the value is " + TypeName(v.type) + ", not " + TypeName(want));
+    return ConvertConst(v, want, e.line);
 }
 
 namespace {
@@ -231,6 +280,12 @@ void Finish(Compiler& c) {
         c.image.globals[f.global_slot] = static_cast<uint32_t>(f.number);
     }
     c.image.globaldefs.insert(c.image.globaldefs.end(), c.late_defs.begin(), c.late_defs.end());
+    // A return copies three words whatever it returns, so a value in the last slots needs two more after it.
+    size_t reach = c.image.globals.size();
+    for (const ProgsStatement& s : c.image.statements)
+        if (s.op == kOpReturn) reach = std::max(reach, static_cast<size_t>(s.a) + 3);
+    if (reach > 65536) throw ScriptError(0, "the program has more than 65536 globals");
+    c.image.globals.resize(reach);
     c.image.entityfields = c.used_fields;
 }
 
@@ -252,6 +307,13 @@ CompileResult CompileScripts(std::span<const ScriptSource> sources) {
     result.ok = true;
     result.image = std::move(c.image);
     return result;
+}
+
+Bytes ProgsFromScript(std::string_view text) {
+    const ScriptSource sources[] = {{"test.hvs", std::string(text)}};
+    CompileResult r = CompileScripts(sources);
+    if (!r.ok) throw std::runtime_error(r.error);
+    return WriteProgs(r.image);
 }
 
 }  // namespace kit

@@ -24,6 +24,7 @@
 
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "kit/progs.h"
 
@@ -42,5 +43,8 @@ struct CompileResult {
 
 // The files are read in order, as one program.
 CompileResult CompileScripts(std::span<const ScriptSource> sources);
+
+// For tests: one text compiled to the file's bytes; a compile error is thrown as std::runtime_error.
+Bytes ProgsFromScript(std::string_view text);
 
 }  // namespace kit

@@ -62,6 +62,12 @@ struct Value {
 
 constexpr int kLocalBase = 0x100000;
 
+// The arithmetic of constants, as the machine would do it: +, -, *, / in single precision, & and | on the
+// values truncated to 32-bit integers.
+float FoldNumbers(char op, float a, float b);
+// Whether a number is a whole 32-bit integer, so that it may stand for an int.
+bool IsInt32(double number);
+
 struct Symbol {
     enum Role { kGlobal, kConst, kField, kFunction, kLocal };
     Role role = kGlobal;
@@ -169,7 +175,9 @@ struct Compiler {
     int Constant(TypeId type, const std::array<uint32_t, 3>& words);
     int FloatConstant(double number);
     ConstValue EvalConst(const Expr& e, TypeId want);
+    ConstValue ConvertConst(const ConstValue& v, TypeId want, int line);
     int UseFunction(int function, int line);
+    void PlaceFunction(const Frame& f, int number, const std::string& name, int line);
 
     // Code (script_expressions.cpp).
     int Here() const { return static_cast<int>(frame->code.size()); }
@@ -186,6 +194,8 @@ struct Compiler {
     Value Call(const Expr& e);
     Value Member(const Expr& e);
     Value NameValue(const Expr& e);
+    Value VectorValue(const Expr& e);
+    Value Unary(const Expr& e);
     int BranchIf(const Expr& e, bool when);
     int BranchOn(const Value& v, bool when);
     void Store(const Value& source, int dest, TypeId type);

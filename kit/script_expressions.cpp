@@ -96,7 +96,7 @@ Value Compiler::Convert(const Value& v, TypeId want, int line, std::string_view 
     Kind k = Info(want).kind;
     if (v.numeric && v.number == 0 && k != kFloat && k != kVector && k != kVoid)
         return {want, Constant(want, {0, 0, 0})};
-    if (v.numeric && k == kInt && v.number == static_cast<double>(static_cast<int32_t>(v.number)))
+    if (v.numeric && k == kInt && IsInt32(v.number))
         return {want, Constant(want, {static_cast<uint32_t>(static_cast<int32_t>(v.number)), 0, 0})};
     throw ScriptError(line, std::string(what) + " is " + TypeName(v.type) + ", not " + TypeName(want));
 }
@@ -163,7 +163,12 @@ Value Compiler::Member(const Expr& e) {
     if (kind != kEntity)
         throw ScriptError(e.line, "'." + e.name + "' needs an entity or a vector, not " + TypeName(base.type));
     Value entity = Rvalue(base);
+    // A variable that holds a field reference is used as one; any other variable leaves the name to the fields.
     const Symbol* s = Find(e.name);
+    if (s && !(s->role == Symbol::kField || Info(s->type).kind == kField)) {
+        auto global = globals.find(e.name);
+        s = global == globals.end() ? nullptr : &global->second;
+    }
     Value v;
     if (s && s->role == Symbol::kField) {
         v.type = s->type;
@@ -264,13 +269,7 @@ Value Compiler::Binary(const std::string& op, const Value& l_in, const Value& r_
     Kind lk = Info(l.type).kind, rk = Info(r.type).kind;
     TypeId f = Basic(kFloat), v = Basic(kVector);
     if (l.numeric && r.numeric && op != "==" && op != "!=" && op.size() == 1 && op != "<" && op != ">") {
-        auto a = static_cast<float>(l.number), b = static_cast<float>(r.number);
-        float n = op == "+"   ? a + b
-                  : op == "-" ? a - b
-                  : op == "*" ? a * b
-                  : op == "/" ? a / b
-                  : op == "&" ? static_cast<float>(static_cast<int32_t>(a) & static_cast<int32_t>(b))
-                              : static_cast<float>(static_cast<int32_t>(a) | static_cast<int32_t>(b));
+        float n = FoldNumbers(op[0], static_cast<float>(l.number), static_cast<float>(r.number));
         Value folded{f, FloatConstant(n)};
         folded.numeric = true;
         folded.number = n;
@@ -311,6 +310,50 @@ Value Compiler::Binary(const std::string& op, const Value& l_in, const Value& r_
     return out;
 }
 
+// vec(x, y, z): a constant when all three parts are, else built part by part in a temporary.
+Value Compiler::VectorValue(const Expr& e) {
+    Value parts[3];
+    bool constant = true;
+    for (int i = 0; i < 3; ++i) {
+        parts[i] = Convert(Rvalue(Gen(*e.kids[i])), Basic(kFloat), e.kids[i]->line, "a part of a vector");
+        constant = constant && parts[i].numeric;
+    }
+    if (constant)
+        return {Basic(kVector), Constant(Basic(kVector), {FloatWord(parts[0].number), FloatWord(parts[1].number),
+                                                          FloatWord(parts[2].number)})};
+    Value v{Basic(kVector), Temp(Basic(kVector))};
+    for (int i = 0; i < 3; ++i) Store(parts[i], v.slot + i, Basic(kFloat));
+    return v;
+}
+
+Value Compiler::Unary(const Expr& e) {
+    Value x = Rvalue(Gen(*e.kids[0]));
+    Kind k = Info(x.type).kind;
+    if (e.name == "!") {
+        if (k == kVoid) throw ScriptError(e.line, "'!' does not take void");
+        Value r{Basic(kFloat), Temp(Basic(kFloat))};
+        Emit(kNot.For(k), x.slot, 0, r.slot);
+        return r;
+    }
+    if (x.numeric) {
+        Value r{x.type, FloatConstant(-x.number)};
+        r.numeric = true;
+        r.number = -x.number;
+        return r;
+    }
+    if (k == kFloat) {
+        Value r{x.type, Temp(x.type)};
+        Emit(kOpSubF, FloatConstant(0), x.slot, r.slot);
+        return r;
+    }
+    if (k == kVector) {
+        Value r{x.type, Temp(x.type)};
+        Emit(kOpSubV, Constant(x.type, {0, 0, 0}), x.slot, r.slot);
+        return r;
+    }
+    throw ScriptError(e.line, "'-' does not take " + TypeName(x.type));
+}
+
 Value Compiler::Gen(const Expr& e) {
     if (!frame) throw ScriptError(e.line, "code outside a function");
     switch (e.shape) {
@@ -321,51 +364,11 @@ Value Compiler::Gen(const Expr& e) {
             return v;
         }
         case Expr::kText: return {Basic(kString), Constant(Basic(kString), {static_cast<uint32_t>(String(e.name))})};
-        case Expr::kVec: {
-            Value parts[3];
-            bool constant = true;
-            for (int i = 0; i < 3; ++i) {
-                parts[i] = Convert(Rvalue(Gen(*e.kids[i])), Basic(kFloat), e.kids[i]->line, "a part of a vector");
-                constant = constant && parts[i].numeric;
-            }
-            if (constant)
-                return {Basic(kVector),
-                        Constant(Basic(kVector),
-                                 {FloatWord(parts[0].number), FloatWord(parts[1].number), FloatWord(parts[2].number)})};
-            Value v{Basic(kVector), Temp(Basic(kVector))};
-            for (int i = 0; i < 3; ++i) Store(parts[i], v.slot + i, Basic(kFloat));
-            return v;
-        }
+        case Expr::kVec: return VectorValue(e);
         case Expr::kName: return NameValue(e);
         case Expr::kMember: return Member(e);
         case Expr::kCall: return Call(e);
-        case Expr::kUnary: {
-            Value x = Rvalue(Gen(*e.kids[0]));
-            Kind k = Info(x.type).kind;
-            if (e.name == "!") {
-                if (k == kVoid) throw ScriptError(e.line, "'!' does not take void");
-                Value r{Basic(kFloat), Temp(Basic(kFloat))};
-                Emit(kNot.For(k), x.slot, 0, r.slot);
-                return r;
-            }
-            if (x.numeric) {
-                Value r{x.type, FloatConstant(-x.number)};
-                r.numeric = true;
-                r.number = -x.number;
-                return r;
-            }
-            if (k == kFloat) {
-                Value r{x.type, Temp(x.type)};
-                Emit(kOpSubF, FloatConstant(0), x.slot, r.slot);
-                return r;
-            }
-            if (k == kVector) {
-                Value r{x.type, Temp(x.type)};
-                Emit(kOpSubV, Constant(x.type, {0, 0, 0}), x.slot, r.slot);
-                return r;
-            }
-            throw ScriptError(e.line, "'-' does not take " + TypeName(x.type));
-        }
+        case Expr::kUnary: return Unary(e);
         case Expr::kBinary:
             if (e.name == "&&" || e.name == "||") return Logical(e);
             {

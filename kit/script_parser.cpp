@@ -244,6 +244,7 @@ void Compiler::ParseFunction() {
     if (Peek().text != "{") throw ScriptError(Line(), "expected '{' or ';' after the function's parameters");
     for (const std::string& n : names)
         if (n.empty()) throw ScriptError(line, "every parameter of a function with a body needs a name");
+    if (Info(type).varargs) throw ScriptError(line, "only builtins take '...'");
 
     int number = UseFunction(index, line);
     functions[index].defined = true;
@@ -268,26 +269,7 @@ void Compiler::ParseFunction() {
     Emit(kOpDone);
     frame = nullptr;
 
-    // The frame takes its place among the globals only now that its size is known.
-    int start = AllocGlobal(std::max(f.size, 0));
-    ProgsFunction& done = image.functions[number];
-    done.first_statement = static_cast<int32_t>(image.statements.size());
-    done.parm_start = start;
-    done.locals = f.size;
-    done.name = String(name);
-    done.file = String(file);
-    auto place = [&](int32_t operand) {
-        int slot = operand >= kLocalBase ? start + operand - kLocalBase : operand;
-        if (slot > 65535) throw ScriptError(line, "the program has more than 65536 globals");
-        return static_cast<uint16_t>(slot);
-    };
-    for (const Pending& p : f.code) {
-        ProgsStatement s{p.op, place(p.a), place(p.b), place(p.c)};
-        // Jump offsets are not slots.
-        if (p.op == kOpIf || p.op == kOpIfNot) s.b = static_cast<uint16_t>(p.b);
-        if (p.op == kOpGoto) s.a = static_cast<uint16_t>(p.a);
-        image.statements.push_back(s);
-    }
+    PlaceFunction(f, number, name, line);
 }
 
 void Compiler::ParseBlock() {

@@ -4,6 +4,7 @@
 
 #include "kit/assembler.h"
 #include "kit/progs.h"
+#include "kit/progs_listing.h"
 
 namespace {
 
@@ -150,7 +151,15 @@ TEST(Assembler, OverridesHeaderWordsAndCounts) {
         fields 2
         function f start 20 locals -1 parms 3 3 1 first 999
         end
+        function g start 30
+          param float a
+          local vector b
+          ADD_F a b+2 a
+        end
     )");
+    EXPECT_EQ(image.statements.back(), (ProgsStatement{kit::kOpAddF, 30, 33, 30}));
+    EXPECT_EQ(image.functions[2].parm_start, 30);
+    EXPECT_EQ(image.functions[2].locals, 4);
     EXPECT_EQ(image.version, 7);
     EXPECT_EQ(image.crc, 1234);
     EXPECT_EQ(image.globals.size(), 300u);
@@ -180,12 +189,41 @@ TEST(Assembler, ReportsErrorsWithFileAndLine) {
         {"frobnicate", "t.asm:1: unknown directive 'frobnicate'"},
         {"global string s = \"open", "t.asm:1: unterminated text"},
         {"globals 10", "t.asm:1: 'globals' is below the slots in use"},
+        {"global float a = raw 0x100000000", "t.asm:1: bad word '0x100000000'"},
     };
     for (const auto& c : cases) {
         kit::AssembleResult r = kit::AssembleProgs("t.asm", c.text);
         EXPECT_FALSE(r.ok) << c.text;
         EXPECT_EQ(r.error, c.error) << c.text;
     }
+}
+
+TEST(Assembler, BytesHelperWritesTheFileOrThrowsTheError) {
+    kit::Bytes bytes = kit::ProgsFromAssembly("crc 77\nfunction f\n  DONE\nend");
+    ASSERT_GE(bytes.size(), 8u);
+    EXPECT_EQ(kit::Bytes(bytes.begin(), bytes.begin() + 8), (kit::Bytes{6, 0, 0, 0, 77, 0, 0, 0}));
+    try {
+        kit::ProgsFromAssembly("bogus");
+        ADD_FAILURE() << "no error";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "test.asm:1: unknown directive 'bogus'");
+    }
+}
+
+TEST(ProgsListing, ShowsFunctionsAndNamedOperands) {
+    kit::ProgsImage image = Assembled(R"(
+        global float a
+        builtin print 25
+        function f
+          ADD_F a #1 a
+          IF a -1
+        end
+    )");
+    EXPECT_EQ(kit::ProgsListing(image),
+              "builtin print #25\n"
+              "function f (number 2, start 93, locals 0, parms 0)\n"
+              "     1  ADD_F         a@92 93 a@92\n"
+              "     2  IF            a@92 -1 0\n");
 }
 
 }  // namespace

@@ -51,7 +51,8 @@ TEST(Compiler, FunctionTakesItsParametersAndTemporariesInItsOwnFrame) {
     EXPECT_EQ(kit::ProgsText(image, f.file), "a.hvs");
     EXPECT_EQ(image.globals[92], 1u);  // the function's own global holds its number
     EXPECT_EQ(image.globals[93], std::bit_cast<uint32_t>(2.0f));
-    EXPECT_EQ(image.globals.size(), 96u);
+    // The return reads three words from 95 on.
+    EXPECT_EQ(image.globals.size(), 98u);
 }
 
 TEST(Compiler, JumpsCountFromTheJumpItself) {
@@ -68,6 +69,24 @@ TEST(Compiler, JumpsCountFromTheJumpItself) {
         {kit::kOpIfNot, 97, 3, 0},   {kit::kOpStoreF, 96, 92, 0},     {kit::kOpGoto, 2, 0, 0},
         {kit::kOpGoto, 4, 0, 0},     {kit::kOpAddF, 92, 95, 97},      {kit::kOpStoreF, 97, 92, 0},
         {kit::kOpGoto, Jump(-9), 0}, {kit::kOpDone, 0, 0, 0},
+    };
+    EXPECT_EQ(Body(image), expected);
+}
+
+TEST(Compiler, ContinueAndAnimate) {
+    kit::ProgsImage image = Compiled(R"(
+        var float n;
+        func void walk() {
+            while (n) {
+                n -= 1;
+                continue;
+            }
+            animate(3, walk);
+        })");
+    const std::vector<ProgsStatement> expected = {
+        {kit::kOpIfNot, 92, 5, 0},      {kit::kOpSubF, 92, 94, 96},     {kit::kOpStoreF, 96, 92, 0},
+        {kit::kOpGoto, Jump(-3), 0, 0}, {kit::kOpGoto, Jump(-4), 0, 0}, {kit::kOpState, 95, 93, 0},
+        {kit::kOpDone, 0, 0, 0},
     };
     EXPECT_EQ(Body(image), expected);
 }
@@ -129,6 +148,16 @@ TEST(Compiler, FieldReferencesAndFunctionsAreValues) {
     EXPECT_EQ(armor->type, kit::kTypeFloat);
 }
 
+TEST(Compiler, AVariableMayShareAFieldsName) {
+    kit::ProgsImage image = Compiled("field float armor;\nfunc void f(float armor) { self.armor = armor; }");
+    const std::vector<ProgsStatement> expected = {
+        {kit::kOpAddress, 28, 93, 95},
+        {kit::kOpStorePF, 94, 95, 0},
+        {kit::kOpDone, 0, 0, 0},
+    };
+    EXPECT_EQ(Body(image), expected);
+}
+
 TEST(Compiler, AndOrSkipTheRightSideOnlyWhenItHasEffects) {
     kit::ProgsImage image = Compiled(R"(
         builtin float random() = 7;
@@ -174,6 +203,29 @@ TEST(Compiler, VectorDividedByNumberMultipliesByTheInverse) {
     EXPECT_EQ(Body(image), expected);
     EXPECT_EQ(image.globals[96], std::bit_cast<uint32_t>(2.0f));
     EXPECT_EQ(image.globals[97], std::bit_cast<uint32_t>(1.0f));
+}
+
+TEST(Compiler, LiteralsKeepTheirValues) {
+    kit::ProgsImage image = Compiled(R"(
+        var float hex = 0x200;
+        var float exponent = 1.5e2;
+        var float fraction = .25;
+        var float negative = -3;
+        var string text = "a\tb\"\\\n";
+        var vector v = vec(1, -2, 0.5);
+        const FLAGS = 0x1 | 0x4;
+        const int COUNT = 7;
+        var float leading_zero = 010;
+    )");
+    const struct {
+        int slot;
+        uint32_t word;
+    } cases[] = {
+        {92, 0x44000000}, {93, 0x43160000}, {94, 0x3e800000},  {95, 0xc0400000}, {97, 0x3f800000},
+        {98, 0xc0000000}, {99, 0x3f000000}, {100, 0x40a00000}, {101, 7},         {102, 0x41200000},
+    };
+    for (const auto& c : cases) EXPECT_EQ(image.globals[c.slot], c.word) << c.slot;
+    EXPECT_EQ(kit::ProgsText(image, static_cast<int32_t>(image.globals[96])), "a\tb\"\\\n");
 }
 
 TEST(Compiler, ProgramFollowsTheEngineLayout) {
@@ -260,6 +312,7 @@ TEST(Compiler, ReportsErrorsWithFileAndLine) {
         {"func void f() { var float x = self + world; }", "a.hvs:1: '+' does not take entity and entity"},
         {"func void f() { 3 = 4; }", "a.hvs:1: this cannot be assigned to"},
         {"func void f(float) {}", "a.hvs:1: every parameter of a function with a body needs a name"},
+        {"func void f(float a, ...) {}", "a.hvs:1: only builtins take '...'"},
         {"func void f() { var float x = 1 $ 2; }", "a.hvs:1: unexpected character '$'"},
     };
     for (const auto& c : cases) {
@@ -268,6 +321,14 @@ TEST(Compiler, ReportsErrorsWithFileAndLine) {
         EXPECT_FALSE(r.ok) << c.text;
         EXPECT_EQ(r.error, c.error) << c.text;
     }
+}
+
+TEST(Compiler, RefusesMoreGlobalsThanOperandsReach) {
+    std::string text;
+    for (int i = 0; i < 22000; ++i) text += "var vector v" + std::to_string(i) + ";\n";
+    const kit::ScriptSource sources[] = {{"a.hvs", text}};
+    // 92 + 3 * 21815 passes 65536.
+    EXPECT_EQ(kit::CompileScripts(sources).error, "a.hvs:21815: the program has more than 65536 globals");
 }
 
 TEST(Compiler, ErrorsNameTheFileTheyAreIn) {

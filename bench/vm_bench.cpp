@@ -14,10 +14,12 @@
 #include "core/cvar.h"
 #include "core/filesystem.h"
 #include "core/hunk.h"
+#include "core/tokens.h"
 #include "core/zone.h"
 #include "kit/progs.h"
 #include "kit/script_compiler.h"
 #include "vm/edict.h"
+#include "vm/entity_text.h"
 #include "vm/interpreter.h"
 #include "vm/kcvm.h"
 
@@ -114,6 +116,37 @@ void BM_EntityFieldLoop(benchmark::State& state) {
     for (auto _ : state) PR_ExecuteProgram(loop);
 }
 BENCHMARK(BM_EntityFieldLoop)->Unit(benchmark::kMillisecond);
+
+// Entity text of `count` blocks parsed into edicts, as a level spawns them; the time per entity should not grow
+// with the count.
+void BM_SpawnFromText(benchmark::State& state) {
+    LoadOnce();
+    const int count = static_cast<int>(state.range(0));
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += "{\n\"classname\" \"thing\"\n\"origin\" \"" + std::to_string(i) + " 16 -8\"\n\"targetname\" \"t" +
+                std::to_string(i) + "\"\n\"message\" \"a line\\nanother\"\n\"counter\" \"3\"\n}\n";
+    static kcvm_t spawn_vm;
+    PR_SwitchKCVM(nullptr);
+    PR_SwitchKCVM(&spawn_vm);
+    for (auto _ : state) {
+        state.PauseTiming();
+        const int mark = Hunk_LowMark();
+        PR_LoadProgs("bench.dat", true, KCVM_SERVER, {});
+        PR_AllocEdicts(&spawn_vm, count + 1);
+        state.ResumeTiming();
+        const char* data = text.c_str();
+        while ((data = COM_ParseToken(data)) != nullptr) data = ED_ParseEdict(data, ED_Alloc());
+        state.PauseTiming();
+        PR_ReleaseProgs(&spawn_vm);
+        Hunk_FreeToLowMark(mark);
+        state.ResumeTiming();
+    }
+    PR_SwitchKCVM(nullptr);
+    PR_SwitchKCVM(&bench_vm);
+    state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_SpawnFromText)->Arg(1000)->Arg(16000)->Unit(benchmark::kMillisecond);
 
 // The same three programs in Lua 5.4, the yardstick the interpreter is held to.
 constexpr const char* lua_source = R"(

@@ -155,8 +155,9 @@ struct kcvm_t {
     const char* strings;
     int32_t stringssize;
 
-    const char** knownstrings;  // engine-string slots
+    const char** knownstrings;  // engine-string slots, on the C heap
     int32_t maxknownstrings;
+    int32_t knownstrings_allocated;
     int32_t numknownstrings;
     int32_t freeknownstrings;    // the first slot to try for reuse
     uint8_t* knownstringsowned;  // bit set of slots whose text is a zone copy this instance frees

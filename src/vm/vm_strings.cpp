@@ -2,7 +2,9 @@
 // and the temp-string ring.
 #include "vm/vm_strings.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 
 #include "core/console.h"
 #include "core/errors.h"
@@ -68,8 +70,15 @@ int PR_TakeFreeStringSlot() {
     if (vm->numknownstrings == vm->maxknownstrings) {
         vm->maxknownstrings += STRING_SLOT_GROWTH;
         Con_DPrintf2("PR_AllocStringSlots: realloc'ing for %d slots\n", vm->maxknownstrings);
-        vm->knownstrings = static_cast<const char**>(
-            Z_Realloc(vm->knownstrings, static_cast<int>(sizeof(const char*)) * vm->maxknownstrings));
+        // The table itself grows by doubling on the C heap, so that a level of many strings costs no more per
+        // string than a small one; the count above keeps its steps of 256.
+        if (vm->maxknownstrings > vm->knownstrings_allocated) {
+            const int32_t allocated = std::max(vm->maxknownstrings, 2 * vm->knownstrings_allocated);
+            void* table = std::realloc(vm->knownstrings, sizeof(const char*) * allocated);
+            if (!table) Sys_Error("PR_AllocStringSlots: out of memory for %d slots", allocated);
+            vm->knownstrings = static_cast<const char**>(table);
+            vm->knownstrings_allocated = allocated;
+        }
     }
     const int slot = vm->numknownstrings++;
     vm->freeknownstrings = slot + 1;
@@ -139,8 +148,9 @@ void PR_FreeStrings() {
         if (SlotOwned(vm, slot)) PR_FreeOwnedString(-1 - slot);
     }
     Z_Free(vm->knownstringsowned);
-    Z_Free(vm->knownstrings);
+    std::free(vm->knownstrings);
     vm->knownstringsowned = nullptr;
     vm->knownstrings = nullptr;
     vm->maxknownstringsowned = vm->maxknownstrings = vm->numknownstrings = vm->freeknownstrings = 0;
+    vm->knownstrings_allocated = 0;
 }

@@ -22,6 +22,7 @@
 #include "vm/entity_text.h"
 #include "vm/interpreter.h"
 #include "vm/kcvm.h"
+#include "vm/vm_strings.h"
 
 namespace {
 
@@ -147,6 +148,29 @@ void BM_SpawnFromText(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * count);
 }
 BENCHMARK(BM_SpawnFromText)->Arg(1000)->Arg(16000)->Unit(benchmark::kMillisecond);
+
+// What a builtin returning built text pays: a temp buffer registered as an engine string, with `range` engine
+// strings already in the table.
+void BM_TempStringResult(benchmark::State& state) {
+    LoadOnce();
+    static kcvm_t strings_vm;
+    PR_SwitchKCVM(nullptr);
+    PR_SwitchKCVM(&strings_vm);
+    const int mark = Hunk_LowMark();
+    PR_LoadProgs("bench.dat", true, KCVM_SERVER, {});
+    for (int i = 0; i < state.range(0); ++i) ED_AllocLevelString("level text");
+    for (auto _ : state) {
+        char* text = PR_GetTempString();
+        text[0] = 'x';
+        text[1] = 0;
+        benchmark::DoNotOptimize(PR_RegisterEngineString(text));
+    }
+    PR_ReleaseProgs(&strings_vm);
+    Hunk_FreeToLowMark(mark);
+    PR_SwitchKCVM(nullptr);
+    PR_SwitchKCVM(&bench_vm);
+}
+BENCHMARK(BM_TempStringResult)->Arg(10)->Arg(10000);
 
 // The same three programs in Lua 5.4, the yardstick the interpreter is held to.
 constexpr const char* lua_source = R"(

@@ -455,6 +455,7 @@ op_ADDRESS_STOREP : {
 }
 
 void DumpSelf(kcvm_t* vm) {
+    if (!vm->globals) return;
     const uint32_t self = vm->globals[GLOBAL_SELF].u;
     uint32_t number;
     if (self != 0 && PR_EntityNumber(vm, self, &number)) ED_DumpToConsole(PROG_TO_EDICT(static_cast<int32_t>(self)));

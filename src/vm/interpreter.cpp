@@ -470,6 +470,7 @@ bool PR_EntityNumber(const kcvm_t* vm, uint32_t entity, uint32_t* number) {
 
 void PR_ExecuteProgram(int function_number) {
     kcvm_t* vm = pr_current_vm;
+    if (!vm) Sys_Error("PR_ExecuteProgram: no active kcvm");
     if (function_number <= 0 || function_number >= vm->numfunctions) {
         DumpSelf(vm);
         Host_Error("PR_ExecuteProgram: NULL function");

@@ -110,13 +110,23 @@ int calls = 0;
 void RecordArgc() {
     recorded_argc[calls++ % 9] = pr_current_vm->argc;
 }
+void StartTracing() {
+    pr_current_vm->trace = 1;
+}
+
+// Runs plain, and traced from its first statement on, which takes the interpreter's other loop.
+struct EveryOpcode : VmTest, testing::WithParamInterface<bool> {};
 
 }  // namespace
 
+INSTANTIATE_TEST_SUITE_P(PlainAndTraced, EveryOpcode, testing::Values(false, true));
+
 // One program runs every opcode; each statement's result is compared with the value written here.
-TEST_F(VmTest, EveryOpcodeGivesItsResult) {
+TEST_P(EveryOpcode, EveryOpcodeGivesItsResult) {
+    const bool traced = GetParam();
     Program p;
     const int record = p.Builtin("record", 1);
+    const int trace_on = p.Builtin("traceon", 2);
     const int self = 28, time = 31;
     const int think_target = p.Begin("thinker");
     p.Emit(OP_DONE);
@@ -128,6 +138,7 @@ TEST_F(VmTest, EveryOpcodeGivesItsResult) {
     p.Emit(OP_RETURN, total);
 
     const int main = p.Begin("main");
+    if (traced) p.Emit(OP_CALL0, p.Word(trace_on));
     std::vector<int> results;
     for (const Case& c : cases) {
         const int a = Place(p, c.a), b = Place(p, c.b);
@@ -175,7 +186,7 @@ TEST_F(VmTest, EveryOpcodeGivesItsResult) {
     p.Emit(OP_STORE_V, 1, sum);
     p.Emit(OP_DONE);
 
-    const builtin_t builtins[] = {nullptr, RecordArgc};
+    const builtin_t builtins[] = {nullptr, RecordArgc, StartTracing};
     Load(p, builtins);
     edict_t* e1 = ED_Alloc();
     ASSERT_EQ(NUM_FOR_EDICT(e1), 1);
@@ -206,6 +217,7 @@ TEST_F(VmTest, EveryOpcodeGivesItsResult) {
     EXPECT_EQ(calls, 8);
     for (int n = 0; n < 8; ++n) EXPECT_EQ(recorded_argc[n], n);
     EXPECT_EQ(g[sum].f, 36);
+    EXPECT_EQ(PrintedText().find("STATE") != std::string::npos, traced);
 }
 
 namespace {

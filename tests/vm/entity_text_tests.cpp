@@ -164,3 +164,24 @@ TEST_F(EntityTextTest, EntityAndFieldValuesParseFromTheirTexts) {
     ED_ParseKeyValue(value, &integer, "-12", false);
     EXPECT_EQ(value[0].i, -12);
 }
+
+namespace {
+int EffectNumber(const char* name) {
+    return std::string(name) == "smoke" ? 5 : 9;
+}
+}  // namespace
+
+TEST_F(EntityTextTest, EffectKeysNeedTheServersLookupAndClientStringsAreOwnedCopies) {
+    edict_t* ed = Parse("\"traileffect\" \"smoke\" }");
+    EXPECT_NE(PrintedText().find("\"traileffect\" is not a field\n"), std::string::npos);
+    test_vm.EffectIndex = EffectNumber;
+    ed = Parse("\"traileffect\" \"smoke\" \"emiteffect\" \"fire\" }");
+    EXPECT_EQ(ED_Float(ed, test_vm.fields.traileffectnum), 5);
+    EXPECT_EQ(ED_Float(ed, test_vm.fields.emiteffectnum), 9);
+
+    test_vm.kind = KCVM_CLIENT;
+    ed = Parse("\"message\" \"a\\\\nb\" }");
+    const int index = ED_Int(ed, FIELD_MESSAGE);
+    EXPECT_TRUE(PR_IsOwnedString(index));
+    EXPECT_STREQ(PR_GetString(index), "a\\\\nb") << "zone copies keep their backslashes";
+}

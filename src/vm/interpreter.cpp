@@ -54,7 +54,7 @@ int CompareTexts(const char* x, const char* y) {
     if (vm->localstack_used + f->locals > LOCALSTACK_SIZE) PR_RaiseError("PR_ExecuteProgram: locals stack overflow\n");
 
     kcvalue_t* g = vm->globals;
-    // Frames are a few words: a plain loop beats a call of memcpy.
+    // A frame is a few words, copied in place.
     int32_t* saved = vm->localstack + vm->localstack_used;
     const kcvalue_t* locals = g + f->parm_start;
     for (int i = 0; i < f->locals; ++i) saved[i] = locals[i].i;

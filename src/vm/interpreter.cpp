@@ -45,12 +45,11 @@ int CompareTexts(const char* x, const char* y) {
     return *a == *b ? 0 : (*a < *b ? -1 : 1);
 }
 
-[[gnu::always_inline]] inline int32_t EnterFunction(kcvm_t* vm, uint32_t function_number) {
+[[gnu::always_inline]] inline int32_t EnterFunction(kcvm_t* vm, uint32_t function_number, const uint8_t* bad) {
     progsfunction_t* f = &vm->functions[function_number];
     vm->stack[vm->depth] = {vm->xstatement, vm->xfunction};
     if (++vm->depth >= MAX_STACK_DEPTH) PR_RaiseError("stack overflow");
-    if (vm->tables->function_bad[function_number])
-        PR_RaiseError("function %s has bad parameters or locals", PR_GetString(f->s_name));
+    if (bad[function_number]) PR_RaiseError("function %s has bad parameters or locals", PR_GetString(f->s_name));
     if (vm->localstack_used + f->locals > LOCALSTACK_SIZE) PR_RaiseError("PR_ExecuteProgram: locals stack overflow\n");
 
     kcvalue_t* g = vm->globals;
@@ -95,6 +94,7 @@ runresult_t Run(kcvm_t* vm, entrystate_t& state) {
 
     kcvalue_t* const g = vm->globals;
     const kcinstr_t* const code = Traced ? vm->tables->code.data() : vm->tables->fused.data();
+    const uint8_t* const function_bad = vm->tables->function_bad.data();
     int32_t s = state.s;
     uint32_t count = state.count;
     uint32_t mark = state.mark;
@@ -367,7 +367,7 @@ op_CALL : {
         }
         NEXT();
     }
-    const int32_t first = EnterFunction(vm, function_number);
+    const int32_t first = EnterFunction(vm, function_number, function_bad);
     NEXT_AT(first);
 }
 op_RETURN : {
@@ -482,7 +482,7 @@ void PR_ExecuteProgram(int function_number) {
     vm->trace = 0;
     try {
         entrystate_t state{0, 0, 0, vm->depth};
-        state.s = EnterFunction(vm, static_cast<uint32_t>(function_number));
+        state.s = EnterFunction(vm, static_cast<uint32_t>(function_number), vm->tables->function_bad.data());
         if (Run<false>(vm, state) == RUN_TRACE) Run<true>(vm, state);
     } catch (...) {
         vm->depth = 0;

@@ -1,6 +1,7 @@
 #include "generator/sources.h"
 
 #include "art/art.h"
+#include "maps/maps.h"
 #include "sounds/sounds.h"
 
 namespace {
@@ -21,6 +22,7 @@ constexpr SampleSource kSources[] = {
     {"status bar pictures", Art_AddStatusBar},
     {"menu and screen pictures", Art_AddMenuPictures},
     {"sounds", Sounds_Add},
+    {"maps", Maps_Add},
 };
 
 }  // namespace

@@ -4,9 +4,10 @@
 #include "core/hunk.h"
 #include "models/model_table.h"
 
-ModelFixture::ModelFixture() {
+ModelFixture::ModelFixture(std::vector<std::string> arguments) {
     dir.Write("ux1/default.cfg", "");
-    core.StartFiles(dir.path.string());
+    dir.Write("mod/default.cfg", "");
+    core.StartFiles(dir.path.string(), std::move(arguments));
     Mod_Init();
     levelmark = Hunk_LowMark();
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "kit/map_builder.h"
 #include "models/model.h"
@@ -9,7 +10,7 @@
 #include "support/scratch_dir.h"
 
 struct ModelFixture {
-    ModelFixture();
+    explicit ModelFixture(std::vector<std::string> arguments = {});
 
     // The room with a door: a closed 256 x 256 x 128 room and a door block standing in it as submodel *1.
     static kit::Map RoomWithDoor();

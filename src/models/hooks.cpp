@@ -1,0 +1,21 @@
+#include "models/hooks.h"
+
+namespace {
+
+texmgrtexture_t* NoTexture(const modeltexture_t&) {
+    return nullptr;
+}
+void NoFree(model_t*) {}
+uint8_t* NoImage(const char*, int*, int*) {
+    return nullptr;
+}
+void NoSky(maptexture_t*, bool) {}
+void NoSubdivide(surface_t*, int, const float*) {}
+void NoEffects(model_t*) {}
+const char* NoName() {
+    return "";
+}
+
+}  // namespace
+
+modelhooks_t model_hooks = {NoTexture, NoFree, NoImage, NoSky, NoSubdivide, NoEffects, NoName, NoName};

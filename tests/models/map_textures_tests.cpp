@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "model_fixture.h"
+#include "models/bsp_textures.h"
+#include "models/hooks.h"
+#include "models/model_table.h"
+
+namespace {
+
+kit::Map RoomWithTextures(const std::vector<std::string>& names) {
+    kit::Map map = ModelFixture::RoomWithDoor();
+    for (const std::string& name : names) {
+        map.textures.push_back(kit::FlatTexture(name, 16, 16, 230));
+        map.world.push_back(kit::BoxBrush({-100, -100, 0}, {-90, -90, 10}, name));
+    }
+    return map;
+}
+
+maptexture_t* Texture(const model_t* map, std::string_view name) {
+    for (int i = 0; i < map->texturecount; ++i)
+        if (map->texturelist[i] && Mod_TextureName(map->texturelist[i]) == name) return map->texturelist[i];
+    return nullptr;
+}
+
+std::vector<modeltexture_t> uploads;
+std::vector<std::string> upload_names;
+
+texmgrtexture_t* RecordUpload(const modeltexture_t& image) {
+    uploads.push_back(image);
+    upload_names.push_back(image.name);
+    return reinterpret_cast<texmgrtexture_t*>(uploads.size());
+}
+
+}  // namespace
+
+TEST(MapTextures, AnimationFramesFormACycle) {
+    ModelFixture fixture;
+    fixture.WriteMap("a", kit::BuildMap(RoomWithTextures({"+0a", "+1a", "+2a", "+aa"}), kit::MapVariant::v29, "a").bsp);
+    const model_t* map = fixture.LoadLevel("maps/a.bsp");
+    maptexture_t* frames[3] = {Texture(map, "+0a"), Texture(map, "+1a"), Texture(map, "+2a")};
+    maptexture_t* alternate = Texture(map, "+aa");
+    for (int k = 0; k < 3; ++k) {
+        ASSERT_NE(frames[k], nullptr);
+        EXPECT_EQ(frames[k]->animtotal, 6);
+        EXPECT_EQ(frames[k]->animmin, 2 * k);
+        EXPECT_EQ(frames[k]->animmax, 2 * k + 2);
+        EXPECT_EQ(frames[k]->animnext, frames[(k + 1) % 3]);
+        EXPECT_EQ(frames[k]->animalternate, alternate);
+    }
+    ASSERT_NE(alternate, nullptr);
+    EXPECT_EQ(alternate->animtotal, 2);
+    EXPECT_EQ(alternate->animnext, alternate);
+    EXPECT_EQ(alternate->animalternate, frames[0]);
+    // The list ends with the two placeholders.
+    EXPECT_EQ(map->texturelist[map->texturecount - 2], r_notexture_mip);
+    EXPECT_EQ(map->texturelist[map->texturecount - 1], r_notexture_mip2);
+}
+
+TEST(MapTextures, AMissingOrBadFrameIsFatal) {
+    const struct {
+        std::vector<std::string> names;
+        const char* error;
+    } cases[] = {
+        {{"+0a", "+2a"}, "Missing frame 1 of +0a"},
+        {{"+0a", "+ka"}, "Bad animating texture +0a"},
+    };
+    ModelFixture fixture;
+    for (const auto& c : cases) {
+        fixture.WriteMap("a", kit::BuildMap(RoomWithTextures(c.names), kit::MapVariant::v29, "a").bsp);
+        EXPECT_EQ(fixture.LoadError("maps/a.bsp"), c.error);
+    }
+    // The console edition leaves an incomplete sequence unlinked.
+    fixture.WriteMap("a", kit::BuildMap(RoomWithTextures({"+0a", "+2a"}), kit::MapVariant::k46, "a").bsp);
+    EXPECT_EQ(fixture.LoadError("maps/a.bsp"), "(loaded)");
+}
+
+TEST(MapTextures, ExtentsUpTo2000Load) {
+    const struct {
+        double face_size;
+        const char* error;
+    } cases[] = {{2000, "(loaded)"}, {2016, "Bad surface extents"}};
+    ModelFixture fixture;
+    for (const auto& c : cases) {
+        kit::Map map;
+        map.textures.push_back(kit::FlatTexture("stone", 16, 16, 7));
+        kit::AddRoom(map.world, {-2048, -2048, 0}, {2048, 2048, 128}, 16, "stone");
+        map.entities.push_back({{{"classname", "info_player_start"}, {"origin", "0 0 24"}}});
+        map.face_size = c.face_size;
+        fixture.WriteMap("a", kit::BuildMap(map, kit::MapVariant::v29, "a").bsp);
+        EXPECT_EQ(fixture.LoadError("maps/a.bsp"), c.error) << c.face_size;
+    }
+}
+
+TEST(MapTextures, ImagesAreMadeFromTheMapsPixelsWithFullbrightLayersAndWarpTargets) {
+    model_hooks.LoadTexture = RecordUpload;
+    ModelFixture fixture;
+    kit::Map map = ModelFixture::RoomWithDoor();
+    map.textures.push_back(kit::FlatTexture("{grate", 16, 16, 240));
+    map.textures.push_back(kit::FlatTexture("*water1", 16, 16, 5));
+    map.world.push_back(kit::BoxBrush({-100, -100, 0}, {-90, -90, 10}, "{grate"));
+    map.world.push_back(kit::BoxBrush({-100, 50, 0}, {-90, 60, 10}, "*water1", kit::Contents::water));
+    fixture.WriteMap("yard", kit::BuildMap(map, kit::MapVariant::v29, "yard").bsp);
+    const model_t* world = fixture.LoadLevel("maps/yard.bsp");
+    const struct {
+        const char* name;
+        uint32_t flags;
+        bool rgba;
+    } expected[] = {
+        {"maps/yard.bsp:stone", MODTEX_MIPMAP, false},
+        {"maps/yard.bsp:door", MODTEX_MIPMAP, false},
+        {"maps/yard.bsp:{grate", MODTEX_MIPMAP | MODTEX_ALPHA | MODTEX_NOBRIGHT, false},
+        {"maps/yard.bsp:{grate_glow", MODTEX_MIPMAP | MODTEX_ALPHA | MODTEX_FULLBRIGHT, false},
+        {"maps/yard.bsp:*water1", 0, false},
+        {"maps/yard.bsp:*water1_warp", MODTEX_NOPICMIP | MODTEX_RENDERTARGET, true},
+    };
+    ASSERT_EQ(uploads.size(), std::size(expected));
+    for (size_t i = 0; i < uploads.size(); ++i) {
+        EXPECT_EQ(upload_names[i], expected[i].name);
+        EXPECT_EQ(uploads[i].flags, expected[i].flags) << expected[i].name;
+        EXPECT_EQ(uploads[i].rgba, expected[i].rgba) << expected[i].name;
+        EXPECT_EQ(uploads[i].owner, world);
+    }
+    const maptexture_t* water = Texture(world, "*water1");
+    EXPECT_EQ(water->warpdirty, 1);
+    EXPECT_NE(water->warpimage, nullptr);
+}

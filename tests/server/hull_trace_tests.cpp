@@ -173,6 +173,15 @@ TEST_F(CollisionTest, MovesPassWhatBelongsToThemAndWhatTheirMaskLeavesOut) {
         EXPECT_NEAR(trace.fraction, c.fraction, 1e-5);
     }
 
+    // The classic tracer stops at any box whatever the mask, so with all contents asked for, an entity that
+    // carries contents in its skin is met and reports them.
+    SetExtensions(false);
+    const tracehit_t liquid = SV_Move(start, POINT, POINT, end, MOVE_HITALL, nullptr);
+    EXPECT_EQ(liquid.ent, water);
+    EXPECT_EQ(liquid.contents, CONTENT_WATER);
+    EXPECT_NEAR(liquid.fraction, 0.3839375f, 1e-5);
+    SetExtensions(true);
+
     // Moving the monster's missile: the monster is its owner, so it is passed too.
     ED_SetVec(rocket, FIELD_ORIGIN, {{-200, 150, 50}});
     SV_LinkEdict(rocket, false);
@@ -263,13 +272,18 @@ TEST_F(CollisionTest, ABrushEntityIsTracedThroughItsOwnHullTurnedByItsAngles) {
 networkentity_t received;
 model_t box_model;
 
+networkentity_t received_door;
+
 int OneReceived() {
     return 2;
 }
+int TwoReceived() {
+    return 3;
+}
 bool Received(int number, networkentity_t* out) {
-    if (number != 1) return false;
-    *out = received;
-    return true;
+    if (number == 1) *out = received;
+    if (number == 2) *out = received_door;
+    return number == 1 || number == 2;
 }
 
 TEST_F(CollisionTest, TheClientSideProgramAlsoHitsTheEntitiesItReceived) {
@@ -299,6 +313,21 @@ TEST_F(CollisionTest, TheClientSideProgramAlsoHitsTheEntitiesItReceived) {
     // Only entities with the model's own hulls stop moves that ignore monsters.
     trace = SV_Move({{-200, 150, 40}}, POINT, POINT, {{300, 150, 40}}, MOVE_NOMONSTERS, nullptr);
     EXPECT_NEAR(trace.fraction, 0.9119375f, 1e-5);
+
+    // Received with the model's own hulls, a brush entity is turned even by right angles: the door turned 90
+    // degrees lies across the move, 32 units out from its origin.
+    received.solid_size = 0;
+    received_door = {test_vm.GetModel(2), 31, {{-150, 150, 0}}, {{0, 90, 0}}, 0};
+    server_hooks.NetworkEntityCount = TwoReceived;
+    trace = SV_Move({{-200, 150, 50}}, POINT, POINT, {{-100, 150, 50}}, MOVE_NOMONSTERS, nullptr);
+    EXPECT_EQ(trace.ent, EDICT_NUM(0));
+    EXPECT_NEAR(trace.fraction, 0.1796875f, 1e-5);
+    ExpectVec(trace.endpos, -182.03125f, 150, 50);
+    ExpectVec(trace.plane.normal, -1, 0, 0);
+    // A negative skin names the contents that the solid is reported as, and lava is not in the normal mask.
+    received_door.skin = CONTENT_LAVA;
+    trace = SV_Move({{-200, 150, 50}}, POINT, POINT, {{-100, 150, 50}}, MOVE_NOMONSTERS, nullptr);
+    EXPECT_EQ(trace.fraction, 1);
 
     // The server's own instance never looks at them.
     test_vm.kind = KCVM_SERVER;

@@ -4,12 +4,14 @@
 #include <cstring>
 #include <vector>
 
+#include "allocation_count.h"
 #include "collision_fixture.h"
 #include "core/cvar.h"
 #include "core/hunk.h"
 #include "models/visibility.h"
 #include "server/area_tree.h"
 #include "server/edict_fields.h"
+#include "server/hull_trace.h"
 
 namespace {
 
@@ -399,6 +401,23 @@ TEST_F(TouchTest, TouchFunctionsMayLinkAgainAndKeepWhatTheyPutOnTheHunk) {
     ASSERT_NE(claimed, nullptr);
     EXPECT_EQ(*claimed, 0xC0FFEEu);
     EXPECT_GT(Hunk_LowMark(), mark);
+}
+
+TEST_F(TouchTest, LinksAndTracesAllocateNothingOnceWarm) {
+    Trigger({{100, 150, 50}}, "relink_chained");
+    Trigger({{-100, 150, 50}}, "count_touch");
+    edict_t* chained = Spawn({{-100, 150, 50}}, CUBE_MINS, CUBE_MAXS, SOLID_SLIDEBOX);
+    GlobalInt("chained") = EDICT_TO_PROG(chained);
+    edict_t* player = Spawn({{100, 150, 50}}, CUBE_MINS, CUBE_MAXS, SOLID_SLIDEBOX);
+    SV_LinkEdict(player, true);
+
+    const std::size_t before = HeapAllocations();
+    for (int i = 0; i < 100; ++i) {
+        SV_LinkEdict(player, true);
+        SV_Move({{-200, 150, 50}}, CUBE_MINS, CUBE_MAXS, {{300, 150, 50}}, MOVE_NORMAL, player);
+    }
+    EXPECT_EQ(HeapAllocations(), before);
+    EXPECT_EQ(GlobalFloat("touched"), 10201);
 }
 
 }  // namespace

@@ -1,9 +1,10 @@
 // The faces lump: surfaces with their planes, texture extents, light samples, kinds and the polygons of those
 // that are drawn without a lightmap.
+#include <strings.h>
+
 #include <cfloat>
 #include <cmath>
 #include <cstring>
-#include <strings.h>
 #include <vector>
 
 #include "core/byte_reader.h"

@@ -13,6 +13,7 @@
 #include "core/strings.h"
 #include "models/bsp_loader.h"
 #include "models/hooks.h"
+#include "models/sprite_model.h"
 
 model_t mod_table[MAX_MOD_KNOWN];
 int mod_numknown = 0;
@@ -54,9 +55,12 @@ struct LoadInProgress {
 };
 
 void DispatchOnMagic(model_t* model, const uint8_t* data, int size) {
-    if (HasMagic(data, size, "UXPO") || HasMagic(data, size, "UXSP"))
-        Host_Error("Mod_LoadModel: %s: this build does not load alias models or sprites yet", model->name);
-    Mod_LoadBrushModel(model, data, size);
+    if (HasMagic(data, size, "UXPO"))
+        Host_Error("Mod_LoadModel: %s: this build does not load alias models yet", model->name);
+    if (HasMagic(data, size, "UXSP"))
+        Mod_LoadSpriteModel(model, data, size);
+    else
+        Mod_LoadBrushModel(model, data, size);
 }
 
 }  // namespace

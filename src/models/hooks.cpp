@@ -12,10 +12,15 @@ uint8_t* NoImage(const char*, int*, int*) {
 void NoSky(maptexture_t*, bool) {}
 void NoSubdivide(surface_t*, int, const float*) {}
 void NoEffects(model_t*) {}
+const uint8_t* NoPalette() {
+    return nullptr;
+}
+void NoUpload(model_t*, const uint8_t*, int, const uint8_t*, int) {}
 const char* NoName() {
     return "";
 }
 
 }  // namespace
 
-modelhooks_t model_hooks = {NoTexture, NoFree, NoImage, NoSky, NoSubdivide, NoEffects, NoName, NoName};
+modelhooks_t model_hooks = {NoTexture, NoFree,   NoImage, NoSky,  NoSubdivide, NoEffects,
+                            NoPalette, NoUpload, NoFree,  NoName, NoName};

@@ -46,6 +46,12 @@ struct modelhooks_t {
     void (*SubdivideWarpPolygon)(surface_t* surface, int numverts, const float* positions);
     // Sets the record's particle effect numbers from the configured associations.
     void (*ApplyModelEffects)(model_t* model);
+    // The texture manager's palette, 256 entries of red, green, blue and alpha; null when there is none.
+    const uint8_t* (*Palette)();
+    // Creates the record's GPU vertex and index buffers from these bytes, and frees them again.
+    void (*UploadAliasBuffers)(model_t* model, const uint8_t* vertexbytes, int vertexsize, const uint8_t* indexbytes,
+                               int indexsize);
+    void (*FreeAliasBuffers)(model_t* model);
     // The server's map record name ("maps/start.bsp") and base name ("start"); empty when no server runs.
     const char* (*ServerModelName)();
     const char* (*ServerMapName)();

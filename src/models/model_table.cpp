@@ -11,6 +11,7 @@
 #include "core/filesystem.h"
 #include "core/hunk.h"
 #include "core/strings.h"
+#include "models/alias_model.h"
 #include "models/bsp_loader.h"
 #include "models/hooks.h"
 #include "models/sprite_model.h"
@@ -56,8 +57,8 @@ struct LoadInProgress {
 
 void DispatchOnMagic(model_t* model, const uint8_t* data, int size) {
     if (HasMagic(data, size, "UXPO"))
-        Host_Error("Mod_LoadModel: %s: this build does not load alias models yet", model->name);
-    if (HasMagic(data, size, "UXSP"))
+        Mod_LoadAliasModel(model, data, size);
+    else if (HasMagic(data, size, "UXSP"))
         Mod_LoadSpriteModel(model, data, size);
     else
         Mod_LoadBrushModel(model, data, size);
@@ -114,7 +115,8 @@ model_t* Mod_LoadModel(model_t* model, bool crash) {
     LoadInProgress guard{model};
     DispatchOnMagic(model, data, size);
     guard.done = true;
-    Mod_ApplyEffects(model);
+    // Alias models got theirs with their render flags.
+    if (model->modeltype != MODEL_ALIAS) Mod_ApplyEffects(model);
     return model;
 }
 

@@ -360,9 +360,10 @@ void Mod_LoadAliasModel(model_t* model, const uint8_t* data, int size) {
     LoadAliasSkins(load);
     LoadTexcoordsAndTriangles(load);
     LoadFrames(load);
-    aliasheader_t* header = load.block.Header();
+    const int32_t frames = load.block.Append(load.frames.data(), load.frames.size() * sizeof(aliasframe_t));
+    aliasheader_t* header = load.block.Header();  // only after the block has grown
     header->numposes = static_cast<int32_t>(load.poses.size() / static_cast<size_t>(header->numverts));
-    header->frames = load.block.Append(load.frames.data(), load.frames.size() * sizeof(aliasframe_t));
+    header->frames = frames;
     model->modeltype = MODEL_ALIAS;
     Mod_ApplyModelFlags(model);
     CalcAliasBounds(load);

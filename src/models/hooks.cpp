@@ -10,7 +10,6 @@ uint8_t* NoImage(const char*, int*, int*) {
     return nullptr;
 }
 void NoSky(maptexture_t*, bool) {}
-void NoSubdivide(surface_t*, int, const float*) {}
 void NoEffects(model_t*) {}
 const uint8_t* NoPalette() {
     return nullptr;
@@ -22,5 +21,4 @@ const char* NoName() {
 
 }  // namespace
 
-modelhooks_t model_hooks = {NoTexture, NoFree,   NoImage, NoSky,  NoSubdivide, NoEffects,
-                            NoPalette, NoUpload, NoFree,  NoName, NoName};
+modelhooks_t model_hooks = {NoTexture, NoFree, NoImage, NoSky, NoEffects, NoPalette, NoUpload, NoFree, NoName, NoName};

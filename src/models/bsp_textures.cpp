@@ -17,6 +17,7 @@
 #include "models/hooks.h"
 #include "models/model.h"
 #include "models/model_table.h"
+#include "models/sky_layers.h"
 
 namespace {
 
@@ -118,7 +119,10 @@ void LoadSolidImages(maptexture_t* texture, const char* shortpath) {
 
 void LoadImages(maptexture_t* texture, bool k46, const char* shortpath) {
     if (IsSky(Mod_TextureName(texture))) {
-        model_hooks.LoadSky(texture, k46);
+        if (k46)
+            Sky_LoadTextureK64(texture);
+        else
+            Sky_LoadTexture(texture);
         return;
     }
     // Images found on disk go on the hunk only until they are uploaded.

@@ -9,7 +9,6 @@ void NoFree(model_t*) {}
 uint8_t* NoImage(const char*, int*, int*) {
     return nullptr;
 }
-void NoSky(maptexture_t*, bool) {}
 void NoEffects(model_t*) {}
 const uint8_t* NoPalette() {
     return nullptr;
@@ -21,4 +20,4 @@ const char* NoName() {
 
 }  // namespace
 
-modelhooks_t model_hooks = {NoTexture, NoFree, NoImage, NoSky, NoEffects, NoPalette, NoUpload, NoFree, NoName, NoName};
+modelhooks_t model_hooks = {NoTexture, NoFree, NoImage, NoEffects, NoPalette, NoUpload, NoFree, NoName, NoName};

@@ -1,11 +1,10 @@
-// What the model loaders need from the layers above them: the texture manager, the image readers, the sky set-up
-// of the world renderer, the alias models' GPU buffers, the particle effects and the server's idea of its own map.
-// host/ fills these in; each has a do-nothing default, so that models run alone in tests and on a dedicated server.
+// What the model loaders need from the layers above them: the texture manager, the image readers, the alias
+// models' GPU buffers, the particle effects and the server's idea of its own map. host/ fills these in; each has a
+// do-nothing default, so that models run alone in tests and on a dedicated server.
 #pragma once
 
 #include <cstdint>
 
-struct maptexture_t;
 struct model_t;
 struct texmgrtexture_t;
 
@@ -39,8 +38,6 @@ struct modelhooks_t {
     void (*FreeTexturesOfOwner)(model_t* owner);
     // "path.tga", then "path.pcx": RGBA pixels on the hunk, or null when neither loads.
     uint8_t* (*LoadImageFile)(const char* path, int* width, int* height);
-    // The sky's layers from a sky texture; `k64` for the console edition's layout.
-    void (*LoadSky)(maptexture_t* texture, bool k64);
     // Sets the record's particle effect numbers from the configured associations.
     void (*ApplyModelEffects)(model_t* model);
     // The texture manager's palette, 256 entries of red, green, blue and alpha; null when there is none.

@@ -7,6 +7,7 @@
 #include "models/bsp_textures.h"
 #include "models/hooks.h"
 #include "models/model_table.h"
+#include "models/sky_layers.h"
 
 namespace {
 
@@ -126,4 +127,45 @@ TEST(MapTextures, ImagesAreMadeFromTheMapsPixelsWithFullbrightLayersAndWarpTarge
     const maptexture_t* water = Texture(world, "*water1");
     EXPECT_EQ(water->warpdirty, 1);
     EXPECT_NE(water->warpimage, nullptr);
+}
+
+namespace {
+
+const uint8_t* RedSeven() {
+    static uint8_t palette[1024] = {};
+    palette[4 * 7] = 255;
+    return palette;
+}
+
+}  // namespace
+
+TEST(MapTextures, ASkyTextureIsCutIntoItsTwoLayers) {
+    model_hooks.LoadTexture = RecordUpload;
+    model_hooks.Palette = RedSeven;
+    ModelFixture fixture;
+    kit::Map map = ModelFixture::RoomWithDoor();
+    // The left (front) half is colour 7 with a hole of 0 in its first row; the right (back) half is colour 3.
+    kit::Texture sky = kit::FlatTexture("sky1", 256, 128, 3);
+    for (int y = 0; y < 128; ++y)
+        for (int x = 0; x < 128; ++x) sky.pixels[static_cast<size_t>(y * 256 + x)] = y == 0 ? 0 : 7;
+    map.textures.push_back(sky);
+    map.textures.push_back(kit::FlatTexture("sky2", 64, 32, 3));
+    map.world.push_back(kit::BoxBrush({-100, -100, 0}, {-90, -90, 10}, "sky1"));
+    map.world.push_back(kit::BoxBrush({-100, 50, 0}, {-90, 60, 10}, "sky2"));
+    fixture.WriteMap("yard", kit::BuildMap(map, kit::MapVariant::v29, "yard").bsp);
+    fixture.LoadLevel("maps/yard.bsp");
+    EXPECT_NE(fixture.core.Output().find("Sky texture sky2 is 64 x 32, expected 256 x 128\n"), std::string::npos);
+    size_t back = 0;
+    while (back < upload_names.size() && upload_names[back] != "maps/yard.bsp:sky1_back") ++back;
+    ASSERT_LT(back + 1, uploads.size());
+    EXPECT_EQ(upload_names[back + 1], "maps/yard.bsp:sky1_front");
+    EXPECT_EQ(uploads[back].width, 128);
+    EXPECT_EQ(uploads[back].flags, 0u);
+    EXPECT_EQ(uploads[back + 1].flags, MODTEX_ALPHA);
+    // The layers stay on the level's hunk, so their pixels can be looked at.
+    EXPECT_EQ(uploads[back].data[0], 3);
+    EXPECT_EQ(uploads[back + 1].data[0], 255);
+    EXPECT_EQ(uploads[back + 1].data[128], 7);
+    // The last sky loaded is sky2, whose front half is colour 3 (black here); a red front would give 1, 0, 0.
+    EXPECT_EQ(sky_layers.flatcolour[0], 0);
 }

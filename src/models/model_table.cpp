@@ -3,6 +3,8 @@
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
+#include <unordered_map>
 
 #include "core/cmd.h"
 #include "core/console.h"
@@ -39,6 +41,13 @@ maptexture_t* MakePlaceholder(const char* name, const char* blockname) {
     texture->width = 32;
     texture->height = 32;
     return texture;
+}
+
+// Names to their first record, so that a lookup costs the same among 2000 models as among 20. The keys view the
+// names stored in the table, which never change while the record is in use.
+std::unordered_map<std::string_view, int>& NameIndex() {
+    static std::unordered_map<std::string_view, int> index;
+    return index;
 }
 
 bool HasMagic(const uint8_t* data, int size, const char* magic) {
@@ -78,11 +87,12 @@ void Mod_Init() {
 model_t* Mod_FindName(const char* name) {
     if (!name || !name[0]) Sys_Error("Mod_FindName: NULL name");
     // A name longer than a record holds is stored cut, and so is never found again by its full text.
-    for (int i = 0; i < mod_numknown; ++i)
-        if (std::strcmp(mod_table[i].name, name) == 0) return &mod_table[i];
+    const auto found = NameIndex().find(name);
+    if (found != NameIndex().end()) return &mod_table[found->second];
     if (mod_numknown == MAX_MOD_KNOWN) Sys_Error("mod_numknown == MAX_MOD_KNOWN");
     model_t* model = &mod_table[mod_numknown];
     COM_Format(model->name, sizeof model->name, "%s", name);
+    NameIndex().emplace(model->name, mod_numknown);
     model->loadstate = 1;
     ++mod_changecount;
     ++mod_numknown;
@@ -142,6 +152,7 @@ void Mod_EmptyTable() {
         if (mod_table[i].loadstate == 0) model_hooks.FreeTexturesOfOwner(&mod_table[i]);
     std::memset(mod_table, 0, sizeof mod_table);
     mod_numknown = 0;
+    NameIndex().clear();
 }
 
 void Mod_PrintCachedModels_f() {

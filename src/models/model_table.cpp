@@ -143,13 +143,19 @@ void Mod_ClearForNewMap() {
         if (model->modeltype == MODEL_ALIAS) continue;
         model->loadstate = 1;
         model_hooks.FreeTexturesOfOwner(model);
+        // A sprite's data went with the level's hunk.
+        if (model->modeltype == MODEL_SPRITE) model->cachelink.data = nullptr;
     }
     ++mod_changecount;
 }
 
 void Mod_EmptyTable() {
-    for (int i = 0; i < mod_numknown; ++i)
-        if (mod_table[i].loadstate == 0) model_hooks.FreeTexturesOfOwner(&mod_table[i]);
+    for (int i = 0; i < mod_numknown; ++i) {
+        model_t* model = &mod_table[i];
+        if (model->loadstate == 0) model_hooks.FreeTexturesOfOwner(model);
+        // A cache block must not outlive the record that owns it.
+        if (model->modeltype == MODEL_ALIAS && model->cachelink.data) Cache_Free(&model->cachelink, false);
+    }
     std::memset(mod_table, 0, sizeof mod_table);
     mod_numknown = 0;
     NameIndex().clear();

@@ -107,6 +107,14 @@ TEST(AliasModels, AQuadIsOneFanWithBuffersOf64And12BytesAndReloadsAfterAFlush) {
     commands = AliasData<int32_t>(header, header->commands);
     EXPECT_EQ(std::vector<int32_t>(commands, commands + 10), before);
     EXPECT_EQ(header->numuniqueverts, 4);
+
+    // An emptied table leaves no cache block behind for the record that takes its place.
+    Mod_EmptyTable();
+    model = Mod_LoadModel(Mod_FindName("progs/m.mdl"), true);
+    EXPECT_EQ(model, &mod_table[0]);
+    Cache_Flush_f();
+    EXPECT_EQ(model->cachelink.data, nullptr);
+    EXPECT_NE(Mod_Extradata(model), nullptr);
 }
 
 TEST(AliasModels, LimitsAreFatalWithTheirNumbers) {

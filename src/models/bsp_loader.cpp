@@ -1,8 +1,9 @@
 #include "models/bsp_loader.h"
 
+#include <strings.h>
+
 #include <cmath>
 #include <cstring>
-#include <strings.h>
 #include <vector>
 
 #include "core/byte_reader.h"
@@ -235,8 +236,8 @@ void LoadNodes(const bspfile_t& file, const bsplump_t& lump) {
         if (planenum < 0 || planenum >= model->planecount)
             Mod_Refuse("node %d names plane %d of %d", i, planenum, model->planecount);
         if (static_cast<uint64_t>(node.firstsurface) + node.surfacecount > static_cast<uint64_t>(model->surfacecount))
-            Mod_Refuse("node %d lists faces %u..%u of %d", i, node.firstsurface,
-                       node.firstsurface + node.surfacecount, model->surfacecount);
+            Mod_Refuse("node %d lists faces %u..%u of %d", i, node.firstsurface, node.firstsurface + node.surfacecount,
+                       model->surfacecount);
         node.contents = 0;
         node.plane = &model->planelist[planenum];
         for (int j = 0; j < 2; ++j) node.children[j] = NodeChild(file, children[j]);
@@ -503,8 +504,7 @@ void Mod_LoadBrushModel(model_t* model, const uint8_t* data, int size) {
     Mod_LoadTexinfo(file.lumps[LUMP_TEXINFO]);
     Mod_LoadFaces(file, file.lumps[LUMP_FACES]);
     LoadMarksurfaces(file, file.lumps[LUMP_MARKSURFACES]);
-    const bool external = file.version == BSPVERSION && external_vis.value != 0 &&
-                          model_hooks.ServerModelName()[0] &&
+    const bool external = file.version == BSPVERSION && external_vis.value != 0 && model_hooks.ServerModelName()[0] &&
                           strcasecmp(currentbasename, model_hooks.ServerMapName()) == 0 && Mod_LoadExternalVis();
     if (!external) {
         LoadVisibility(file.lumps[LUMP_VISIBILITY]);

@@ -1,9 +1,10 @@
 // The faces lump: surfaces with their planes, texture extents, light samples, kinds and the polygons of those
 // that are drawn without a lightmap.
+#include <strings.h>
+
 #include <cfloat>
 #include <cmath>
 #include <cstring>
-#include <strings.h>
 #include <vector>
 
 #include "core/byte_reader.h"
@@ -15,6 +16,7 @@
 #include "models/hooks.h"
 #include "models/model.h"
 #include "models/model_table.h"
+#include "models/warp_subdivide.h"
 
 namespace {
 
@@ -157,7 +159,7 @@ void SubdivideLiquid(surface_t& surface, const surfacepoly_t* poly) {
     std::vector<float> positions(static_cast<size_t>(poly->numverts) * 3);
     for (int i = 0; i < poly->numverts; ++i)
         for (int j = 0; j < 3; ++j) positions[static_cast<size_t>(i) * 3 + j] = poly->verts[i][j];
-    model_hooks.SubdivideWarpPolygon(&surface, poly->numverts, positions.data());
+    R_SubdivideWarpPolygon(&surface, poly->numverts, positions.data());
 }
 
 void Classify(surface_t& surface) {

@@ -1,8 +1,9 @@
 #include "models/bsp_textures.h"
 
+#include <strings.h>
+
 #include <cctype>
 #include <cstring>
-#include <strings.h>
 #include <vector>
 
 #include "core/byte_reader.h"
@@ -16,6 +17,7 @@
 #include "models/hooks.h"
 #include "models/model.h"
 #include "models/model_table.h"
+#include "models/sky_layers.h"
 
 namespace {
 
@@ -36,8 +38,8 @@ image_t FindImage(const char* path) {
     return image;
 }
 
-texmgrtexture_t* Upload(const char* name, int width, int height, bool rgba, const uint8_t* data,
-                        const char* source, uint32_t offset, uint32_t flags) {
+texmgrtexture_t* Upload(const char* name, int width, int height, bool rgba, const uint8_t* data, const char* source,
+                        uint32_t offset, uint32_t flags) {
     return model_hooks.LoadTexture({currentmodel, name, width, height, rgba, data, source, offset, flags});
 }
 
@@ -48,8 +50,8 @@ texmgrtexture_t* UploadFound(const char* path, const image_t& image, uint32_t fl
 texmgrtexture_t* UploadMapPixels(maptexture_t* texture, const char* suffix, uint32_t flags) {
     char name[MAX_OSPATH];
     COM_Format(name, sizeof name, "%s:%.16s%s", currentmodel->name, texture->texname, suffix);
-    return Upload(name, static_cast<int>(texture->width), static_cast<int>(texture->height), false,
-                  texture->Pixels(), currentmodel->name, texture->pixeloffset, flags);
+    return Upload(name, static_cast<int>(texture->width), static_cast<int>(texture->height), false, texture->Pixels(),
+                  currentmodel->name, texture->pixeloffset, flags);
 }
 
 void LoadLiquidImages(maptexture_t* texture, const char* shortpath) {
@@ -117,7 +119,10 @@ void LoadSolidImages(maptexture_t* texture, const char* shortpath) {
 
 void LoadImages(maptexture_t* texture, bool k46, const char* shortpath) {
     if (IsSky(Mod_TextureName(texture))) {
-        model_hooks.LoadSky(texture, k46);
+        if (k46)
+            Sky_LoadTextureK64(texture);
+        else
+            Sky_LoadTexture(texture);
         return;
     }
     // Images found on disk go on the hunk only until they are uploaded.
@@ -144,8 +149,8 @@ maptexture_t* ReadTexture(const bspfile_t& file, const bsplump_t& lump, int slot
     // The record holds at least the full-size level, however the mip sizes round.
     const uint64_t stored = mips > texels ? mips : texels;
     if (stored > 0x7FFFFFFF - sizeof(maptexture_t)) Mod_Refuse("texture %d is %u x %u", slot, width, height);
-    auto* texture = static_cast<maptexture_t*>(
-        Hunk_Alloc(static_cast<int>(sizeof(maptexture_t) + stored), currentbasename));
+    auto* texture =
+        static_cast<maptexture_t*>(Hunk_Alloc(static_cast<int>(sizeof(maptexture_t) + stored), currentbasename));
     std::memcpy(texture->texname, name.data(), 16);
     texture->width = width;
     texture->height = height;
@@ -261,8 +266,8 @@ void Mod_LoadTexinfo(const bsplump_t& lump) {
     model_t* model = currentmodel;
     if (lump.Length() % 40) Sys_Error("MOD_LoadBmodel: funny lump size in %s", model->name);
     const int count = lump.Length() / 40;
-    model->texinfolist = static_cast<texinfo_t*>(
-        Hunk_Alloc(count * static_cast<int>(sizeof(texinfo_t)), currentbasename));
+    model->texinfolist =
+        static_cast<texinfo_t*>(Hunk_Alloc(count * static_cast<int>(sizeof(texinfo_t)), currentbasename));
     model->texinfocount = count;
     ByteReader reader(lump.bytes);
     int missing = 0;

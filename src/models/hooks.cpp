@@ -9,13 +9,15 @@ void NoFree(model_t*) {}
 uint8_t* NoImage(const char*, int*, int*) {
     return nullptr;
 }
-void NoSky(maptexture_t*, bool) {}
-void NoSubdivide(surface_t*, int, const float*) {}
 void NoEffects(model_t*) {}
+const uint8_t* NoPalette() {
+    return nullptr;
+}
+void NoUpload(model_t*, const uint8_t*, int, const uint8_t*, int) {}
 const char* NoName() {
     return "";
 }
 
 }  // namespace
 
-modelhooks_t model_hooks = {NoTexture, NoFree, NoImage, NoSky, NoSubdivide, NoEffects, NoName, NoName};
+modelhooks_t model_hooks = {NoTexture, NoFree, NoImage, NoEffects, NoPalette, NoUpload, NoFree, NoName, NoName};

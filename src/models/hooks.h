@@ -1,13 +1,11 @@
-// What the model loaders need from the layers above them: the texture manager, the image readers, the sky and
-// liquid set-up of the world renderer, the particle effects and the server's idea of its own map. host/ fills
-// these in; each has a do-nothing default, so that models run alone in tests and on a dedicated server.
+// What the model loaders need from the layers above them: the texture manager, the image readers, the alias
+// models' GPU buffers, the particle effects and the server's idea of its own map. host/ fills these in; each has a
+// do-nothing default, so that models run alone in tests and on a dedicated server.
 #pragma once
 
 #include <cstdint>
 
-struct maptexture_t;
 struct model_t;
-struct surface_t;
 struct texmgrtexture_t;
 
 // The texture manager's flag values, as the loaders pass them on.
@@ -40,12 +38,14 @@ struct modelhooks_t {
     void (*FreeTexturesOfOwner)(model_t* owner);
     // "path.tga", then "path.pcx": RGBA pixels on the hunk, or null when neither loads.
     uint8_t* (*LoadImageFile)(const char* path, int* width, int* height);
-    // The sky's layers from a sky texture; `k64` for the console edition's layout.
-    void (*LoadSky)(maptexture_t* texture, bool k64);
-    // A liquid surface's polygon, to be cut into the grid pieces that the warp draws.
-    void (*SubdivideWarpPolygon)(surface_t* surface, int numverts, const float* positions);
     // Sets the record's particle effect numbers from the configured associations.
     void (*ApplyModelEffects)(model_t* model);
+    // The texture manager's palette, 256 entries of red, green, blue and alpha; null when there is none.
+    const uint8_t* (*Palette)();
+    // Creates the record's GPU vertex and index buffers from these bytes, and frees them again.
+    void (*UploadAliasBuffers)(model_t* model, const uint8_t* vertexbytes, int vertexsize, const uint8_t* indexbytes,
+                               int indexsize);
+    void (*FreeAliasBuffers)(model_t* model);
     // The server's map record name ("maps/start.bsp") and base name ("start"); empty when no server runs.
     const char* (*ServerModelName)();
     const char* (*ServerMapName)();

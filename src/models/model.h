@@ -77,7 +77,7 @@ struct maptexture_t {
     int32_t animmin, animmax;
     maptexture_t* animnext;
     maptexture_t* animalternate;
-    uint32_t pixelcount;  // the palette indices that follow the record
+    uint32_t pixelcount;   // the palette indices that follow the record
     uint32_t pixeloffset;  // where those pixels start in the map file
     uint8_t* Pixels() { return reinterpret_cast<uint8_t*>(this + 1); }
 };

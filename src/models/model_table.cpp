@@ -3,6 +3,8 @@
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
+#include <unordered_map>
 
 #include "core/cmd.h"
 #include "core/console.h"
@@ -11,8 +13,10 @@
 #include "core/filesystem.h"
 #include "core/hunk.h"
 #include "core/strings.h"
+#include "models/alias_model.h"
 #include "models/bsp_loader.h"
 #include "models/hooks.h"
+#include "models/sprite_model.h"
 
 model_t mod_table[MAX_MOD_KNOWN];
 int mod_numknown = 0;
@@ -39,6 +43,13 @@ maptexture_t* MakePlaceholder(const char* name, const char* blockname) {
     return texture;
 }
 
+// Names to their first record, so that a lookup costs the same among 2000 models as among 20. The keys view the
+// names stored in the table, which never change while the record is in use.
+std::unordered_map<std::string_view, int>& NameIndex() {
+    static std::unordered_map<std::string_view, int> index;
+    return index;
+}
+
 bool HasMagic(const uint8_t* data, int size, const char* magic) {
     return size >= 4 && std::memcmp(data, magic, 4) == 0;
 }
@@ -54,9 +65,12 @@ struct LoadInProgress {
 };
 
 void DispatchOnMagic(model_t* model, const uint8_t* data, int size) {
-    if (HasMagic(data, size, "UXPO") || HasMagic(data, size, "UXSP"))
-        Host_Error("Mod_LoadModel: %s: this build does not load alias models or sprites yet", model->name);
-    Mod_LoadBrushModel(model, data, size);
+    if (HasMagic(data, size, "UXPO"))
+        Mod_LoadAliasModel(model, data, size);
+    else if (HasMagic(data, size, "UXSP"))
+        Mod_LoadSpriteModel(model, data, size);
+    else
+        Mod_LoadBrushModel(model, data, size);
 }
 
 }  // namespace
@@ -73,11 +87,12 @@ void Mod_Init() {
 model_t* Mod_FindName(const char* name) {
     if (!name || !name[0]) Sys_Error("Mod_FindName: NULL name");
     // A name longer than a record holds is stored cut, and so is never found again by its full text.
-    for (int i = 0; i < mod_numknown; ++i)
-        if (std::strcmp(mod_table[i].name, name) == 0) return &mod_table[i];
+    const auto found = NameIndex().find(name);
+    if (found != NameIndex().end()) return &mod_table[found->second];
     if (mod_numknown == MAX_MOD_KNOWN) Sys_Error("mod_numknown == MAX_MOD_KNOWN");
     model_t* model = &mod_table[mod_numknown];
     COM_Format(model->name, sizeof model->name, "%s", name);
+    NameIndex().emplace(model->name, mod_numknown);
     model->loadstate = 1;
     ++mod_changecount;
     ++mod_numknown;
@@ -110,7 +125,8 @@ model_t* Mod_LoadModel(model_t* model, bool crash) {
     LoadInProgress guard{model};
     DispatchOnMagic(model, data, size);
     guard.done = true;
-    Mod_ApplyEffects(model);
+    // Alias models got theirs with their render flags.
+    if (model->modeltype != MODEL_ALIAS) Mod_ApplyEffects(model);
     return model;
 }
 
@@ -127,15 +143,22 @@ void Mod_ClearForNewMap() {
         if (model->modeltype == MODEL_ALIAS) continue;
         model->loadstate = 1;
         model_hooks.FreeTexturesOfOwner(model);
+        // A sprite's data went with the level's hunk.
+        if (model->modeltype == MODEL_SPRITE) model->cachelink.data = nullptr;
     }
     ++mod_changecount;
 }
 
 void Mod_EmptyTable() {
-    for (int i = 0; i < mod_numknown; ++i)
-        if (mod_table[i].loadstate == 0) model_hooks.FreeTexturesOfOwner(&mod_table[i]);
+    for (int i = 0; i < mod_numknown; ++i) {
+        model_t* model = &mod_table[i];
+        if (model->loadstate == 0) model_hooks.FreeTexturesOfOwner(model);
+        // A cache block must not outlive the record that owns it.
+        if (model->modeltype == MODEL_ALIAS && model->cachelink.data) Cache_Free(&model->cachelink, false);
+    }
     std::memset(mod_table, 0, sizeof mod_table);
     mod_numknown = 0;
+    NameIndex().clear();
 }
 
 void Mod_PrintCachedModels_f() {

@@ -1,9 +1,10 @@
 // Files beside a map that replace parts of it: coloured light (.lit), entity text (.ent) and visibility (.vis).
 // A side file counts only when it comes from a game directory of the same or higher priority than the map;
 // anything wrong with one is reported and the map's own lump is used.
+#include <strings.h>
+
 #include <cstdio>
 #include <cstring>
-#include <strings.h>
 
 #include "core/byte_reader.h"
 #include "core/console.h"

@@ -36,10 +36,13 @@ std::string LoadBytesError(int levelmark, const kit::Bytes& bytes) {
 }
 
 bool IsNamedError(const std::string& text) {
-    static const char* const prefixes[] = {"(loaded)", "Mod_LoadModel: maps/a.bsp is damaged (",
+    static const char* const prefixes[] = {"(loaded)",
+                                           "Mod_LoadModel: maps/a.bsp is damaged (",
                                            "MOD_LoadBmodel: funny lump size in maps/a.bsp",
-                                           "Mod_LoadMarksurfaces: ", "Mod_ProcessLeafs: funny lump size",
-                                           "Mod_LoadNodes: funny lump size", "Mod_LoadClipnodes: "};
+                                           "Mod_LoadMarksurfaces: ",
+                                           "Mod_ProcessLeafs: funny lump size",
+                                           "Mod_LoadNodes: funny lump size",
+                                           "Mod_LoadClipnodes: "};
     for (const char* prefix : prefixes)
         if (text.starts_with(prefix)) return true;
     return false;

@@ -1,6 +1,8 @@
 #include "model_fixture.h"
 
+#include "core/cvar.h"
 #include "core/errors.h"
+#include "core/host_cvars.h"
 #include "core/hunk.h"
 #include "models/model_table.h"
 
@@ -8,6 +10,7 @@ ModelFixture::ModelFixture(std::vector<std::string> arguments) {
     dir.Write("ux1/default.cfg", "");
     dir.Write("mod/default.cfg", "");
     core.StartFiles(dir.path.string(), std::move(arguments));
+    Cvar_RegisterVariable(&developer);
     Mod_Init();
     levelmark = Hunk_LowMark();
 }

@@ -26,6 +26,10 @@ TEST(ModelTable, NamesAreFoundExactlyAndTheTableHolds2048) {
     } catch (const SysError& error) {
         EXPECT_STREQ(error.what(), "mod_numknown == MAX_MOD_KNOWN");
     }
+    // An emptied table starts again from its first record.
+    Mod_EmptyTable();
+    EXPECT_EQ(Mod_FindName("m100"), &mod_table[0]);
+    EXPECT_EQ(mod_numknown, 1);
 }
 
 TEST(ModelTable, McacheListsTheTable) {

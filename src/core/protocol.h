@@ -87,6 +87,26 @@ enum : uint8_t {
     svcbru_updateentities = 86,
 };
 
+// Temp-entity kinds: the byte after svc_temp_entity.
+enum : uint8_t {
+    TE_SPIKE = 0,
+    TE_SUPERSPIKE = 1,
+    TE_GUNSHOT = 2,
+    TE_EXPLOSION = 3,
+    TE_TAREXPLOSION = 4,
+    TE_LIGHTNING1 = 5,
+    TE_LIGHTNING2 = 6,
+    TE_WIZSPIKE = 7,
+    TE_KNIGHTSPIKE = 8,
+    TE_LIGHTNING3 = 9,
+    TE_LAVASPLASH = 10,
+    TE_TELEPORT = 11,
+    TE_EXPLOSION2 = 12,
+    TE_BEAM = 13,
+    TE_PARTICLERAIN = 55,
+    TE_PARTICLESNOW = 56,
+};
+
 // The names of the 128 opcodes, for message traces and the illegible-message error. The texts are the
 // program's own and do not always match the constants above.
 extern const std::array<const char*, 128> svc_names;

@@ -67,7 +67,7 @@ const entitystate_t states[] = {
         s.effects = 0x10008, s.colormap = 4, s.entflags = EFL_STEP;
     }),
     With([](auto& s) {
-        s.modelindex = 12, s.alpha = 128, s.scale = 8, s.colormod = {16, 32, 64}, s.tag_entity = 7, s.tag_index = 1;
+        s.modelindex = 12, s.alpha = 128, s.scale = 8, s.colormod = {16, 32, 64}, s.tag_entity = 40000, s.tag_index = 1;
         s.traileffectnum = 5, s.emiteffectnum = 9;
     }),
     With([](auto& s) { s.modelindex = 2, s.frame = 3, s.effects = 0x300, s.emiteffectnum = 12; }),
@@ -102,6 +102,12 @@ TEST(EntityDeltas, WhatTheServerWritesReadsBackAsTheSameState) {
             EXPECT_FALSE(msg_badread) << where;
             EXPECT_EQ(msg_readcount, net_message.cursize) << where;
             EXPECT_TRUE(ES_Identical(read, to)) << where;
+
+            // The parser reads a delta onto the state it already holds.
+            entitystate_t held = from;
+            Receive(Delta(SV_EntityDeltaBits(from, to), to, e.ext2, e.flags));
+            CL_ReadEntityDelta(1, &held, &held, nullentitystate, e.ext2, e.flags);
+            EXPECT_TRUE(ES_Identical(held, to)) << where << " in place";
 
             // A reset applies the same record to the baseline, whatever the client held.
             Receive(Delta(SV_EntityDeltaBits(nullentitystate, to) | UF_RESET, to, e.ext2, e.flags));

@@ -12,7 +12,5 @@ void Con_Init();
 [[gnu::format(printf, 1, 2)]] void Con_DPrintf2(const char* format, ...);
 [[gnu::format(printf, 1, 2)]] void Con_Warning(const char* format, ...);
 [[gnu::format(printf, 1, 2)]] void Con_DWarning(const char* format, ...);
-// Writes to the system output only (standard output or the dedicated console), not to the console text.
-[[gnu::format(printf, 1, 2)]] void Sys_Printf(const char* format, ...);
 // Each line centred in a field of `linewidth` characters.
 [[gnu::format(printf, 2, 3)]] void Con_CenteredPrintf(int linewidth, const char* format, ...);

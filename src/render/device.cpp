@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/console.h"
+#include "platform/system.h"
 #include "core/errors.h"
 #include "core/host_state.h"
 #include "render/capabilities.h"

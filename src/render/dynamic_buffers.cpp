@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/console.h"
+#include "platform/system.h"
 #include "core/errors.h"
 #include "render/gpu_heap.h"
 #include "render/layouts.h"

@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "core/console.h"
+#include "platform/system.h"
 #include "render/gpu_heap.h"
 
 namespace {

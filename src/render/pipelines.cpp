@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "core/console.h"
+#include "platform/system.h"
 #include "core/errors.h"
 #include "render/shader_modules.h"
 #include "render/vulkan_globals.h"

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "core/console.h"
+#include "platform/system.h"
 #include "core/errors.h"
 #include "render/vulkan_globals.h"
 

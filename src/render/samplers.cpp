@@ -3,6 +3,7 @@
 #include <cfloat>
 
 #include "core/console.h"
+#include "platform/system.h"
 #include "render/capabilities.h"
 #include "render/render_cvars.h"
 #include "render/staging.h"

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/console.h"
+#include "platform/system.h"
 #include "core/errors.h"
 #include "core/host_state.h"
 

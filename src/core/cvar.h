@@ -47,3 +47,8 @@ void Cvar_Set(const char* name, const char* value);
 void Cvar_SetValue(const char* name, float value);
 void Cvar_SetCallback(cvar_t* var, cvarcallback_t callback);
 void Cvar_Reset(const char* name);
+
+struct fshandle_t;
+// Applies the listed cvars (a null-terminated list of at most 10 names) from the lines `name "value"` of an open
+// config.cfg, before any script runs; at most 10 lines are applied. The handle is rewound for its owner.
+void Cvar_ReadFromConfig(fshandle_t* handle, const char* const* names);

@@ -6,11 +6,31 @@
 #include <cstdio>
 
 struct cacheuser_t;
+struct cvar_t;
+struct packfile_t;
 
-extern char com_basedir[260];
-extern char com_gamedir[260];
-extern int32_t com_filesize;
+constexpr int MAX_OSPATH = 260;  // a path of at most 259 characters; longer ones are not opened
+
+// One element of the search path: a game directory or one of its packs. All elements of one game directory
+// share its path id: 1 for the first, twice the head's id for each later one.
+struct searchpath_t {
+    unsigned int path_id;
+    char directory[MAX_OSPATH];  // the directory, or the pack's path
+    packfile_t* pack;            // null for a directory
+    searchpath_t* next;          // lower priority
+};
+
+extern searchpath_t* com_searchpaths;
+// The head once the base game directories were added; what lies in front of it belongs to modifications.
+extern searchpath_t* com_base_searchpaths;
+extern char com_basedir[MAX_OSPATH];
+extern char com_gamedir[MAX_OSPATH];
+// The game directories added after the base, joined with ';' in the order they were added.
+extern char com_gamenames[1024];
+extern int32_t com_filesize;  // of the file found last; -1 when none
 extern bool com_filefrompak;
+extern bool ombrmode;  // -ombr: without the program's own pack
+extern cvar_t cmdline;
 
 // Where COM_LoadFile puts the bytes.
 enum loadfilememory_t {
@@ -22,10 +42,21 @@ enum loadfilememory_t {
     LOADFILE_MALLOC = 5,
 };
 
-// The byte-order functions and the start-up flags.
+// The byte-order functions and -ombr.
 void COM_Init();
+// Registers `cmdline` and `path` (`game` belongs to host) and builds the search path from the command line.
 void COM_InitFilesystem();
-// The file's length, or -1 when it is missing; fills at most one of `handle` and `file`.
+// Adds one game directory and its packs at the head of the search path; it becomes `com_gamedir`.
+void COM_AddGameDir(const char* name);
+// Replaces every modification directory with the ';'-separated list (the base game, empty elements and repeats
+// are left out); later names have the higher priority.
+void COM_SetGameDirs(const char* list);
+// Not empty, not ".", and without "..", '/', '\' or ':'.
+bool COM_IsValidGameDirName(const char* name);
+void COM_Path_f();
+// The file's length, or -1 when it is missing; fills at most one of `handle` and `file`, positioned at the file's
+// first byte. A name whose ".." elements climb out of the game directories is never found. With neither, a
+// loose file answers 0 (it exists) and a pack entry its length.
 int COM_FindFile(const char* filename, int* handle, FILE** file, unsigned int* path_id);
 // The whole file with a zero byte appended; null when missing.
 uint8_t* COM_LoadFile(const char* path, loadfilememory_t usehunk, unsigned int* path_id);
@@ -36,4 +67,5 @@ void COM_LoadCacheFile(const char* path, cacheuser_t* cu, unsigned int* path_id)
 // Process-heap memory that the caller frees with free().
 uint8_t* COM_LoadFileMalloc(const char* path, unsigned int* path_id = nullptr);
 bool COM_FileExists(const char* filename, unsigned int* path_id);
+// Closes a handle from COM_FindFile; the handle of an open pack stays open.
 void COM_CloseFile(int handle);

@@ -16,6 +16,10 @@ struct corehooks_t {
     void (*AutocvarChanged)(cvar_t* var);
     // A print began with byte 1.
     void (*TalkSound)();
+    // Whether the client is fully signed on; until then every print draws a frame, so loading is seen.
+    bool (*SignedOn)();
+    // The name of the client whose string command is running, for the refusal of a command it may not run.
+    const char* (*ClientName)();
 };
 
 extern corehooks_t core_hooks;

@@ -15,6 +15,8 @@ struct hostparms_t {
 extern hostparms_t* host_parms;
 extern bool host_dedicated;
 extern bool host_initialized;
+// gfx/colormap.lmp on the hunk; loaded by a client only.
+extern unsigned char* host_colormap;
 
 extern double realtime;
 extern double oldrealtime;

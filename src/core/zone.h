@@ -2,6 +2,8 @@
 // (command arguments, alias values, cvar texts, key bindings, script strings). Exhaustion is fatal.
 #pragma once
 
+// Formats `size` bytes at `block` as the zone that the functions below use. Memory_Init carves it from the hunk.
+void Z_ClearZone(void* block, int size);
 // Zeroed memory of at least `size` bytes; never null.
 void* Z_Malloc(int size);
 // Null is ignored.

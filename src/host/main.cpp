@@ -1,1 +1,5 @@
-int main() {}
+#include "host/system.h"
+
+int main(int argc, char** argv) {
+    Sys_Main(argc, argv);
+}

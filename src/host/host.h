@@ -1,0 +1,22 @@
+// The host: start-up of every subsystem in its order, the frame, shutdown and the configuration file.
+#pragma once
+
+struct cvar_t;
+
+void Host_Init();
+// The host's own cvars and commands.
+void Host_InitLocal();
+// The console commands that steer several layers at once.
+void Host_InitCommands();
+// Runs at most once; also inside a fatal error, when it writes no configuration.
+void Host_Shutdown();
+// One frame of `elapsed` seconds; a Host_Error or Host_EndGame inside it ends only the frame.
+void Host_Frame(double elapsed);
+void Host_FrameBody(double elapsed);
+// config.cfg in the game directory: the archived cvars, replacing the old file only once the new one is whole.
+void Host_WriteConfig();
+void Host_MaxFpsChanged(cvar_t* var);
+void Host_Version_f();
+
+extern double netaccumulator;  // time gathered for fixed-length network ticks
+extern int host_tickcount;     // network ticks run since start

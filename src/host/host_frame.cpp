@@ -1,0 +1,168 @@
+#include <algorithm>
+
+#include "core/cmd_buffer.h"
+#include "core/console.h"
+#include "core/cvar.h"
+#include "core/errors.h"
+#include "core/hooks.h"
+#include "core/host_cvars.h"
+#include "core/host_state.h"
+#include "core/random.h"
+#include "host/host.h"
+#include "host/system.h"
+#include "platform/clock.h"
+
+double netaccumulator = 0.0;
+int host_tickcount = 0;
+
+namespace {
+
+constexpr float TICK_LENGTH = 1.0f / 72.0f;
+// One frame feeds the ticks at most this much, so a stall is not followed by a burst of catching up.
+constexpr double MAX_TICK_FEED = 0.2;
+
+bool host_error_running = false;
+
+// host_speeds: before the screen update, after it, and the end of the last report.
+double speeds_screen_start = 0.0;
+double speeds_screen_end = 0.0;
+double speeds_reported = 0.0;
+
+// Caps the frame rate and sets host_frametime; false when the frame comes too early and is skipped, its time
+// staying in realtime for the next one.
+bool AdvanceClock(double elapsed) {
+    if (netinterval != 0.0f) netaccumulator += std::clamp(elapsed, 0.0, MAX_TICK_FEED);
+    realtime += static_cast<float>(elapsed);
+    const float since = static_cast<float>(realtime - oldrealtime);
+
+    if (host_maxfps.value != 0.0f) {
+        const float interval = 1.0f / std::clamp(host_maxfps.value, 10.0f, 1000.0f);
+        if (interval - since > 0.002f) Sys_Sleep(1);
+        if (interval > since) return false;
+    }
+    oldrealtime = realtime;
+    host_frametime = since;
+    if (host_timescale.value > 0.0f) {
+        host_frametime = since * host_timescale.value;
+    } else if (host_framerate.value > 0.0f) {
+        host_frametime = host_framerate.value;
+    } else if (host_maxfps.value != 0.0f) {
+        host_frametime = std::clamp(host_frametime, 0.0001, 0.1);
+    }
+    return true;
+}
+
+// Lines that end within one frame stay separate commands.
+void ReadDedicatedConsole() {
+    while (const char* line = Sys_ConsoleInput()) {
+        Cbuf_AddText(line);
+        Cbuf_AddText("\n");
+    }
+}
+
+void RunTick() {
+    ++host_tickcount;
+    // `wait` holds the command buffer until the next tick, not the next frame.
+    cmd_wait = false;
+}
+
+// Fixed ticks of `netinterval` on a client or listen server, as many as the accumulator holds; exactly one with the
+// frame's own time when ticks follow rendering or on a dedicated server, whose pace the main loop sets.
+void RunNetworkTicks() {
+    for (;;) {
+        if (netinterval != 0.0f && netaccumulator < netinterval) return;
+        const float frametime = static_cast<float>(host_frametime);
+        if (netinterval != 0.0f && !host_dedicated) {
+            netaccumulator -= netinterval;
+            host_frametime = netinterval;
+            if (host_timescale.value > 0.0f) {
+                host_frametime = netinterval * host_timescale.value;
+            } else if (host_framerate.value != 0.0f) {
+                host_frametime = host_framerate.value;
+            }
+        }
+        RunTick();
+        host_frametime = frametime;
+        if (netinterval == 0.0f || host_dedicated) return;
+    }
+}
+
+void UpdateScreen() {
+    if (host_speeds.value != 0.0f) speeds_screen_start = Sys_DoubleTime();
+    core_hooks.UpdateScreen();
+    if (host_speeds.value != 0.0f) speeds_screen_end = Sys_DoubleTime();
+}
+
+void ReportSpeeds() {
+    if (host_speeds.value == 0.0f) return;
+    const double now = Sys_DoubleTime();
+    const int before = static_cast<int>((speeds_screen_start - speeds_reported) * 1000);
+    const int screen = static_cast<int>((speeds_screen_end - speeds_screen_start) * 1000);
+    const int after = static_cast<int>((now - speeds_screen_end) * 1000);
+    speeds_reported = now;
+    Con_Printf("%3i tot %3i server %3i gfx %3i snd\n", before + screen + after, before, screen, after);
+}
+
+void RunFrame(double elapsed) {
+    COM_Rand();
+    if (!AdvanceClock(elapsed)) return;
+    if (host_dedicated) ReadDedicatedConsole();
+    Cbuf_Execute();
+    RunNetworkTicks();
+    UpdateScreen();
+    ReportSpeeds();
+    ++host_framecount;
+}
+
+// Set while the steps of a host error run: another host error among them has no frame left to abandon.
+struct hosterrorguard_t {
+    hosterrorguard_t() { host_error_running = true; }
+    ~hosterrorguard_t() { host_error_running = false; }
+};
+
+void RecoverFromHostError(const char* message) {
+    if (host_error_running) Sys_Error("Host_Error: recursively entered");
+    hosterrorguard_t guard;
+    try {
+        loading_plaque_shown = false;
+        Con_ClearNotify();
+        Con_Printf("Host_Error: %s\n", message);
+        if (host_dedicated) Sys_Error("Host_Error: %s\n", message);
+    } catch (const HostError&) {
+        Sys_Error("Host_Error: recursively entered");
+    }
+}
+
+void EndGame(const char* message) {
+    Con_DPrintf("Host_EndGame: %s\n", message);
+    if (host_dedicated) Sys_Error("Host_EndGame: %s\n", message);
+}
+
+}  // namespace
+
+void Host_Frame(double elapsed) {
+    Host_FrameBody(elapsed);
+}
+
+void Host_FrameBody(double elapsed) {
+    try {
+        RunFrame(elapsed);
+    } catch (const HostError& error) {
+        // The unwinding skipped the ends of a forced screen update and of a remote console's redirect.
+        Con_ResetAfterError();
+        RecoverFromHostError(error.what());
+    } catch (const HostEndGame& error) {
+        Con_ResetAfterError();
+        EndGame(error.what());
+    }
+}
+
+void Host_MaxFpsChanged(cvar_t* var) {
+    if (var->value > 72.0f || var->value <= 0.0f) {
+        if (netinterval == 0.0f) Con_Printf("Using renderer/network isolation.\n");
+        netinterval = TICK_LENGTH;
+    } else {
+        if (netinterval != 0.0f) Con_Printf("Disabling renderer/network isolation.\n");
+        netinterval = 0.0f;
+    }
+}

@@ -1,0 +1,22 @@
+#include <cstdio>
+
+#include "core/console.h"
+#include "core/localization.h"
+#include "host/host.h"
+
+namespace {
+bool shutting_down = false;
+}
+
+void Host_Shutdown() {
+    if (shutting_down) {
+        std::fputs("recursive shutdown\n", stdout);
+        return;
+    }
+    shutting_down = true;
+    // Prints from here on must not draw.
+    loading_plaque_shown = true;
+    Host_WriteConfig();
+    Con_CloseDebugLog();
+    LOC_Shutdown();
+}

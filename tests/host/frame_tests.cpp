@@ -1,0 +1,197 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "core/cmd.h"
+#include "core/cmd_buffer.h"
+#include "core/command_line.h"
+#include "core/console.h"
+#include "core/cvar.h"
+#include "core/errors.h"
+#include "core/hooks.h"
+#include "core/host_cvars.h"
+#include "core/host_state.h"
+#include "core/hunk.h"
+#include "host/host.h"
+
+namespace {
+
+constexpr float TICK = 1.0f / 72.0f;
+
+int screen_updates = 0;
+
+// The host's memory, commands and cvars, as start-up leaves them, without files or a console.
+struct Host {
+    Host() : memory(16 << 20) {
+        static char program[] = "halvern";
+        static char* argv[] = {program, nullptr};
+        static hostparms_t parms = {};
+        parms.argc = 1;
+        parms.argv = argv;
+        host_parms = &parms;
+        COM_InitCommandLine(1, argv);
+        Memory_Init(memory.data(), static_cast<int>(memory.size()));
+        Cbuf_Init();
+        Cmd_Init();
+        Cvar_Init();
+        Host_InitLocal();
+        screen_updates = 0;
+        core_hooks.UpdateScreen = [] { ++screen_updates; };
+    }
+    std::vector<unsigned char> memory;
+};
+
+// Network ticks run by one frame of that length.
+int TicksOf(double elapsed) {
+    const int before = host_tickcount;
+    Host_FrameBody(elapsed);
+    return host_tickcount - before;
+}
+
+void Execute(const char* commands) {
+    Cbuf_AddText(commands);
+    Cbuf_Execute();
+}
+
+}  // namespace
+
+TEST(Frame, IsolationRunsFixedTicksFromAtMostAFifthOfASecond) {
+    Host host;
+    const double start = realtime;
+    EXPECT_EQ(TicksOf(0.5), 14);
+    EXPECT_NEAR(netaccumulator, 0.2 - 14 * TICK, 1e-6);
+    EXPECT_NEAR(realtime - start, 0.5, 1e-9);
+    EXPECT_FLOAT_EQ(host_frametime, 0.1f);  // the frame's own time, clamped, kept in single precision
+}
+
+TEST(Frame, WithoutIsolationEachFrameIsOneTick) {
+    Host host;
+    testing::internal::CaptureStdout();
+    Execute("host_maxfps 72\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Disabling renderer/network isolation.\n");
+    EXPECT_EQ(TicksOf(0.5), 1);
+    EXPECT_EQ(TicksOf(0.02), 1);
+}
+
+TEST(Frame, TheFpsSettingChoosesIsolation) {
+    Host host;
+    const struct {
+        const char* maxfps;
+        float interval;
+    } cases[] = {{"72", 0.0f}, {"73", TICK}, {"5", 0.0f}, {"0", TICK}, {"-1", TICK}, {"200", TICK}};
+    for (const auto& c : cases) {
+        Cvar_Set("host_maxfps", c.maxfps);
+        EXPECT_EQ(netinterval, c.interval) << c.maxfps;
+    }
+}
+
+TEST(Frame, AnEarlyFrameIsSkippedAndItsTimeCarriedOver) {
+    Host host;
+    Execute("host_maxfps 100\n");
+    const int frames = host_framecount;
+    Host_FrameBody(0.004);
+    Host_FrameBody(0.004);
+    EXPECT_EQ(host_framecount, frames);
+    EXPECT_EQ(screen_updates, 0);
+    Host_FrameBody(0.004);
+    EXPECT_EQ(host_framecount, frames + 1);
+    EXPECT_NEAR(host_frametime, 0.012, 1e-6);
+}
+
+TEST(Frame, TheCapHasALowerBoundOfTenFramesPerSecond) {
+    Host host;
+    for (const char* maxfps : {"5", "-1"}) {
+        Cvar_Set("host_maxfps", maxfps);
+        const int frames = host_framecount;
+        Host_FrameBody(0.09);
+        EXPECT_EQ(host_framecount, frames) << maxfps;
+        Host_FrameBody(0.02);
+        EXPECT_EQ(host_framecount, frames + 1) << maxfps;
+    }
+}
+
+TEST(Frame, WithoutACapTheFrameTimeIsNotClamped) {
+    Host host;
+    Execute("host_maxfps 0\n");
+    EXPECT_EQ(TicksOf(0.5), 14);
+    EXPECT_DOUBLE_EQ(host_frametime, 0.5);
+    EXPECT_EQ(TicksOf(0.00001), 0);
+    EXPECT_NEAR(host_frametime, 0.00001, 1e-9);
+}
+
+TEST(Frame, ScaleAndFixedRateReplaceTheFrameTime) {
+    Host host;
+    Execute("host_timescale 2\n");
+    Host_FrameBody(0.05);
+    EXPECT_NEAR(host_frametime, 0.1, 1e-6);
+    Execute("host_timescale 0; host_framerate 0.5\n");
+    Host_FrameBody(0.05);
+    EXPECT_DOUBLE_EQ(host_frametime, 0.5);
+}
+
+TEST(Frame, WaitHoldsTheBufferUntilTheNextTick) {
+    Host host;
+    Execute("host_maxfps 0\n");
+    testing::internal::CaptureStdout();
+    Cbuf_AddText("echo 1;wait;echo 2\n");
+    Host_FrameBody(0.001);
+    Host_FrameBody(0.001);  // no tick has run yet
+    Host_FrameBody(0.02);   // still held while the buffer runs; the tick after it ends the wait
+    const std::string held = testing::internal::GetCapturedStdout();
+    testing::internal::CaptureStdout();
+    Host_FrameBody(0.001);
+    EXPECT_EQ(held, "1 \n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "2 \n");
+}
+
+TEST(Frame, AHostErrorEndsOnlyTheFrame) {
+    Host host;
+    core_hooks.UpdateScreen = [] {
+        if (++screen_updates == 1) Host_Error("boom %d", 7);
+    };
+    const int frames = host_framecount;
+    testing::internal::CaptureStdout();
+    Host_FrameBody(0.1);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Host_Error: boom 7\n");
+    EXPECT_EQ(host_framecount, frames);
+    Host_FrameBody(0.1);
+    EXPECT_EQ(screen_updates, 2);
+    EXPECT_EQ(host_framecount, frames + 1);
+}
+
+TEST(Frame, AHostErrorOnADedicatedServerIsFatal) {
+    Host host;
+    host_dedicated = true;
+    core_hooks.UpdateScreen = [] { Host_EndGame("over"); };
+    try {
+        Host_FrameBody(0.1);
+        FAIL() << "no fatal error";
+    } catch (const SysError& error) {
+        EXPECT_STREQ(error.what(), "Host_EndGame: over\n");
+    }
+    core_hooks.UpdateScreen = [] { Host_Error("boom"); };
+    try {
+        Host_FrameBody(0.1);
+        FAIL() << "no fatal error";
+    } catch (const SysError& error) {
+        EXPECT_STREQ(error.what(), "Host_Error: boom\n");
+    }
+}
+
+// A remote console's redirect that an error cut short must not keep taking the prints.
+TEST(Frame, AHostErrorEndsARedirectLeftOpen) {
+    Host host;
+    static std::string redirected;
+    core_hooks.UpdateScreen = [] {
+        Con_BeginRedirect([](const char* text) { redirected += text; });
+        Con_Printf("inside\n");
+        Host_Error("cut short");
+    };
+    testing::internal::CaptureStdout();
+    Host_FrameBody(0.1);
+    Con_Printf("after\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "inside\nHost_Error: cut short\nafter\n");
+    EXPECT_EQ(redirected, "");
+}

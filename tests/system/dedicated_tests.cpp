@@ -1,0 +1,92 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "halvern_process.h"
+#include "support/scratch_dir.h"
+
+using testing::HasSubstr;
+
+namespace {
+
+// A picture archive with no pictures: the id, a lump count of 0 and a directory right after the header.
+const std::string empty_wad("WAD2\0\0\0\0\x0c\0\0\0", 12);
+
+struct Game {
+    Game() { scratch.Write("ux1/gfx.wad", empty_wad); }
+    ScratchDir scratch;
+};
+
+}  // namespace
+
+TEST(Dedicated, RunsLinesPipedToItsConsoleAndQuits) {
+    Game game;
+    const processresult_t run = RunHalvern(game.scratch.path, {"-dedicated"}, "echo a\necho b\nquit\n");
+    EXPECT_EQ(run.exitcode, 0) << run.out << run.err;
+    EXPECT_THAT(run.out, HasSubstr("Found SDL version 2."));
+    EXPECT_THAT(run.out, HasSubstr("\na \nb \n"));
+    EXPECT_FALSE(game.scratch.Has("ux1/config.cfg"));
+}
+
+TEST(Dedicated, RunsAutoexecAndTheCommandLineFirst) {
+    Game game;
+    game.scratch.Write("ux1/autoexec.cfg", "echo from autoexec\n");
+    const processresult_t run = RunHalvern(game.scratch.path, {"-dedicated", "+echo", "plus", "+quit"}, "");
+    EXPECT_EQ(run.exitcode, 0) << run.out << run.err;
+    EXPECT_THAT(run.out, HasSubstr("from autoexec \nplus \n"));
+}
+
+TEST(Dedicated, FatalErrorsEndWithTheirMessageAndExitCode1) {
+    const struct {
+        std::vector<std::string> arguments;
+        bool with_wad;
+        std::string message;
+    } cases[] = {
+        {{"-dedicated"}, false, "W_LoadWadFile: couldn't load gfx.wad"},
+        {{"-dedicated", "-heapsize", "1024", "-minmemory"},
+         true,
+         "Only  1.0 megs of memory available, can't execute game"},
+        {{"-dedicated", "-heapsize", "3000000"}, true, "Not enough memory free; check disk space\n"},
+        {{"-dedicated", "-zone"}, true, "Memory_Init: you must specify a size in KB after -zone"},
+        {{"-dedicated", "-zone", "0"}, true, "Memory_Init: you must specify a size in KB after -zone"},
+        {{"-dedicated", "-heapsize", "0"}, true, "Only  0.0 megs of memory available, can't execute game"},
+    };
+    for (const auto& c : cases) {
+        ScratchDir scratch;
+        if (c.with_wad) scratch.Write("ux1/gfx.wad", empty_wad);
+        const processresult_t run = RunHalvern(scratch.path, c.arguments, "");
+        EXPECT_EQ(run.exitcode, 1) << c.message;
+        EXPECT_THAT(run.err, HasSubstr("\nERROR-OUT BEGIN\n\n"));
+        EXPECT_THAT(run.err, HasSubstr("\nKORVA ERROR: " + c.message));
+        EXPECT_THAT(run.out, HasSubstr("\nERROR-OUT BEGIN\n\n"));
+        EXPECT_THAT(run.out, HasSubstr("\nKORVA ERROR: " + c.message));
+        EXPECT_FALSE(scratch.Has("ux1/config.cfg"));
+    }
+}
+
+TEST(Client, AFatalErrorEndsWithExitCode1AndOnlyStandardErrorTellsIt) {
+    ScratchDir scratch;
+    const processresult_t run = RunHalvern(scratch.path, {"-heapsize", "1024", "-minmemory"}, "");
+    EXPECT_EQ(run.exitcode, 1);
+    EXPECT_THAT(run.err, HasSubstr("\nKORVA ERROR: Only  1.0 megs of memory available, can't execute game\n\n"));
+    EXPECT_THAT(run.out, testing::Not(HasSubstr("KORVA ERROR")));
+}
+
+TEST(Client, QuitWritesTheArchivedCvarsToConfig) {
+    Game game;
+    game.scratch.Write("ux1/gfx/colormap.lmp", std::string(16385, '\0'));
+    game.scratch.Write("ux1/korva.rc", "stuffcmds\n");
+    game.scratch.Write("ux1/config.cfg", "old\n");
+    const processresult_t run = RunHalvern(game.scratch.path, {"+host_maxfps", "100", "+quit"}, "");
+    EXPECT_EQ(run.exitcode, 0) << run.out << run.err;
+    EXPECT_EQ(game.scratch.Read("ux1/config.cfg"), "host_maxfps \"100\"\nvid_restart\n");
+}
+
+TEST(Client, AMissingColourMapIsFatal) {
+    Game game;
+    const processresult_t run = RunHalvern(game.scratch.path, {}, "");
+    EXPECT_EQ(run.exitcode, 1);
+    EXPECT_THAT(run.err, HasSubstr("\nKORVA ERROR: Couldn't load gfx/colormap.lmp\n\n"));
+}

@@ -6,10 +6,10 @@
 #include <cstring>
 #include <vector>
 
+#include "core/command_line.h"
 #include "core/console.h"
-#include "platform/system.h"
 #include "core/errors.h"
-#include "core/host_state.h"
+#include "platform/system.h"
 #include "render/capabilities.h"
 #include "render/dynamic_buffers.h"
 #include "render/frame.h"
@@ -58,9 +58,7 @@ VkPhysicalDevice ChoosePhysicalDevice() {
     std::vector<VkPhysicalDevice> devices(count);
     if (vkEnumeratePhysicalDevices(vulkan_instance.instance, &count, devices.data()) < 0 || count == 0)
         Sys_Error("Couldn't find any Vulkan devices");
-    const int argc = host_parms ? host_parms->argc : 0;
-    const char* const* argv = host_parms ? host_parms->argv : nullptr;
-    return devices[VID_ChooseDeviceIndex(argc, argv, count)];
+    return devices[VID_ChooseDeviceIndex(com_argc, com_argv, count)];
 }
 
 uint32_t ChooseQueueFamily(VkPhysicalDevice physical) {

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "core/console.h"
-#include "platform/system.h"
 #include "core/errors.h"
+#include "platform/system.h"
 #include "render/gpu_heap.h"
 #include "render/layouts.h"
 #include "render/staging.h"

@@ -4,8 +4,8 @@
 #include <cstddef>
 
 #include "core/console.h"
-#include "platform/system.h"
 #include "core/errors.h"
+#include "platform/system.h"
 #include "render/shader_modules.h"
 #include "render/vulkan_globals.h"
 

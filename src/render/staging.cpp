@@ -3,8 +3,8 @@
 #include <array>
 
 #include "core/console.h"
-#include "platform/system.h"
 #include "core/errors.h"
+#include "platform/system.h"
 #include "render/gpu_heap.h"
 #include "render/vulkan_globals.h"
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "core/console.h"
-#include "platform/system.h"
 #include "core/errors.h"
+#include "platform/system.h"
 #include "render/capabilities.h"
 #include "render/device.h"
 #include "render/frame.h"

@@ -1,8 +1,8 @@
-#include "render/capabilities.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
+
+#include "render/capabilities.h"
 
 TEST(Capabilities, DeviceOptionCountsFromOneAndClampsToTheLastDevice) {
     const struct {
@@ -10,10 +10,10 @@ TEST(Capabilities, DeviceOptionCountsFromOneAndClampsToTheLastDevice) {
         uint32_t count;
         uint32_t expected;
     } cases[] = {
-        {{"halvern", "-device", "3"}, 2, 1},  {{"halvern", "-device", "0"}, 2, 0},
-        {{"halvern", "-device", "2"}, 2, 1},  {{"halvern", "-device", "1"}, 2, 0},
-        {{"halvern", "-device"}, 2, 0},       {{"halvern", "-device", "-4"}, 3, 0},
-        {{"halvern", "-device", "x"}, 3, 0},  {{"halvern"}, 3, 0},
+        {{"halvern", "-device", "3"}, 2, 1}, {{"halvern", "-device", "0"}, 2, 0},
+        {{"halvern", "-device", "2"}, 2, 1}, {{"halvern", "-device", "1"}, 2, 0},
+        {{"halvern", "-device"}, 2, 0},      {{"halvern", "-device", "-4"}, 3, 0},
+        {{"halvern", "-device", "x"}, 3, 0}, {{"halvern"}, 3, 0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(VID_ChooseDeviceIndex(static_cast<int>(c.args.size()), c.args.data(), c.count), c.expected)
@@ -101,7 +101,7 @@ TEST(Capabilities, SwapchainHasTwoImagesOrWhatTheSurfaceDemands) {
 
 TEST(Capabilities, SubgroupsNeedEveryCondition) {
     const subgroupcaps_t good = {true, true, true, true, VK_SHADER_STAGE_COMPUTE_BIT, VK_SUBGROUP_FEATURE_SHUFFLE_BIT,
-                                 4, 64};
+                                 4,    64};
     EXPECT_TRUE(VID_UseSubgroups(good));
     subgroupcaps_t c = good;
     c.vulkan11 = false;
@@ -142,12 +142,9 @@ TEST(Capabilities, LodBiasFollowsSupersamplingAndScaleWithinTheDeviceLimit) {
         lodbiasinput_t input;
         float expected;
     } cases[] = {
-        {{false, true, VK_SAMPLE_COUNT_4_BIT, 8, 16}, 0.0f},
-        {{true, true, VK_SAMPLE_COUNT_4_BIT, 4, 16}, -4.0f},
-        {{true, false, VK_SAMPLE_COUNT_4_BIT, 1, 16}, 0.0f},
-        {{true, true, VK_SAMPLE_COUNT_16_BIT, 1, 16}, -2.0f},
-        {{true, false, VK_SAMPLE_COUNT_1_BIT, 2, 16}, -1.0f},
-        {{true, false, VK_SAMPLE_COUNT_1_BIT, 8, 16}, -7.0f},
+        {{false, true, VK_SAMPLE_COUNT_4_BIT, 8, 16}, 0.0f},  {{true, true, VK_SAMPLE_COUNT_4_BIT, 4, 16}, -4.0f},
+        {{true, false, VK_SAMPLE_COUNT_4_BIT, 1, 16}, 0.0f},  {{true, true, VK_SAMPLE_COUNT_16_BIT, 1, 16}, -2.0f},
+        {{true, false, VK_SAMPLE_COUNT_1_BIT, 2, 16}, -1.0f}, {{true, false, VK_SAMPLE_COUNT_1_BIT, 8, 16}, -7.0f},
         {{true, true, VK_SAMPLE_COUNT_8_BIT, 8, 4}, -4.0f},
     };
     for (const auto& c : cases) EXPECT_EQ(R_ChooseLodBias(c.input), c.expected) << c.input.scale;

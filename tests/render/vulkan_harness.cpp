@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 #include <SDL_vulkan.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -100,4 +102,16 @@ std::string VulkanHarness::Stop() {
     if (started) VID_ShutdownVulkan();
     started = false;
     return scratch.Read("validation.log");
+}
+
+uint32_t VulkanHarness::ScreenPixel(int x, int y) const {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) throw std::runtime_error("no X display");
+    int wx = 0, wy = 0;
+    SDL_GetWindowPosition(window, &wx, &wy);
+    XImage* image = XGetImage(display, DefaultRootWindow(display), wx + x, wy + y, 1, 1, AllPlanes, ZPixmap);
+    const uint32_t pixel = image ? static_cast<uint32_t>(XGetPixel(image, 0, 0)) & 0xFFFFFF : 0;
+    if (image) XDestroyImage(image);
+    XCloseDisplay(display);
+    return pixel;
 }

@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <string>
 
 #include "support/scratch_dir.h"
@@ -20,6 +21,8 @@ struct VulkanHarness {
     // Begins the frame, clears the scene to `color`, acquires, and ends and presents it. False when the frame
     // was skipped because no swapchain exists.
     bool DrawClearedFrame(const float color[4]);
+    // The colour that the X server shows at a point of the window, as 0xRRGGBB.
+    uint32_t ScreenPixel(int x, int y) const;
     // Shuts the renderer down and returns everything the validation layer said.
     std::string Stop();
 

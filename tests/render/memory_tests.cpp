@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "core/errors.h"
 #include "render/dynamic_buffers.h"
 #include "render/frame.h"
@@ -75,6 +77,7 @@ TEST(GpuHeap, PiecesAreBestFitSplitAndMergedAgain) {
     EXPECT_EQ(family.count, 1);
     EXPECT_EQ(family.heaps[0], again.heap);
     Free(family, again);
+    std::free(family.heaps);
     EXPECT_EQ(harness.Stop(), "");
 }
 
@@ -92,6 +95,7 @@ TEST(GpuHeap, RequestsLargerThanABlockAndDoubleFreesAreFatal) {
     Free(family, a);
     EXPECT_THROW(Free(family, a), SysError);
     Free(family, b);
+    std::free(family.heaps);
     EXPECT_EQ(harness.Stop(), "");
 }
 

@@ -4,6 +4,7 @@
 #include <SDL_vulkan.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <dlfcn.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -23,13 +24,25 @@
 
 namespace {
 
+// The driver, the validation layer and the desktop bus keep small allocations for the life of the process. They
+// stay loaded to the end, so that the leak checker can name them, and their leaks are suppressed below.
+void PinDriverLibraries() {
+    for (const char* library : {"libvulkan_lvp.so", "libVkLayer_khronos_validation.so", "libdbus-1.so.3"})
+        dlopen(library, RTLD_NOW | RTLD_NODELETE);
+}
+
 std::string LogPath(const ScratchDir& scratch) {
     return (scratch.path / "validation.log").string();
 }
 
 }  // namespace
 
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libvulkan_lvp.so\nleak:libVkLayer_khronos_validation.so\nleak:libdbus-1.so\nleak:libLLVM\n";
+}
+
 VulkanHarness::VulkanHarness() {
+    PinDriverLibraries();
     const int display = 200 + static_cast<int>(getpid() % 700);
     const std::string name = ":" + std::to_string(display);
     const std::string socket = "/tmp/.X11-unix/X" + std::to_string(display);

@@ -18,6 +18,7 @@
 #include "render/samplers.h"
 #include "render/staging.h"
 #include "render/swapchain.h"
+#include "render/textures.h"
 #include "render/vulkan_globals.h"
 
 vulkanglobals_t vulkan_globals;
@@ -309,6 +310,7 @@ void VID_ShutdownVulkan() {
     if (g.device != VK_NULL_HANDLE) {
         vkDeviceWaitIdle(g.device);
         g.device_idle = true;
+        TexMgr_DestroyAllTextureObjects();
         VID_DestroySwapchainResources();
         VID_DestroyWarpRenderPass();
         VID_DestroyFrameSlots();

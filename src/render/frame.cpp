@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/errors.h"
+#include "render/canvas.h"
 #include "render/device.h"
 #include "render/dynamic_buffers.h"
 #include "render/hooks.h"
@@ -209,6 +210,7 @@ bool VID_BeginFrame() {
     FillSceneBeginInfos();
     SetFullViewport(g.command_buffer);
     R_BindPipeline(VK_PIPELINE_BIND_POINT_GRAPHICS, g.basic_blend_pipeline[vid_current_render_pass]);
+    GL_SetCanvas(CANVAS_NONE);
     return true;
 }
 

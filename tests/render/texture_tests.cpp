@@ -3,8 +3,12 @@
 #include <array>
 #include <string>
 
+#include "render/canvas.h"
+#include "render/draw.h"
 #include "render/frame.h"
 #include "render/textures.h"
+#include "render/vid_state.h"
+#include "render/vulkan_globals.h"
 #include "support/core_fixture.h"
 #include "vulkan_harness.h"
 
@@ -89,5 +93,36 @@ TEST(Textures, IndexedAlphaWithoutIndex255LosesItsAlphaAndSkinsRecolour) {
     TexMgr_ReloadImage(notexture, 1, 1);
     EXPECT_EQ(core.Output(), "TexMgr_ReloadImage: can't colormap a non SRC_INDEXED texture: notexture\n");
     ASSERT_TRUE(harness.DrawClearedFrame(black));
+    EXPECT_EQ(harness.Stop(), "");
+}
+
+TEST(Drawing, FillsReachTheScreenThroughTheUIPass) {
+    VulkanHarness harness;
+    CoreFixture core;
+    StartCore(core, harness);
+    harness.Start(320, 240);
+    vid.conwidth = 320;
+    vid.conheight = 240;
+    TexMgr_Init();
+    for (int i = 0; i < 4; ++i) {
+        vid_frame_in_progress = true;
+        ASSERT_TRUE(VID_BeginFrame());
+        vkCmdBeginRenderPass(vulkan_globals.command_buffer, &vulkan_globals.main_render_pass_begin_infos[0],
+                             VK_SUBPASS_CONTENTS_INLINE);
+        vkCmdEndRenderPass(vulkan_globals.command_buffer);
+        ASSERT_TRUE(VID_AcquireSwapchainImage());
+        vid_current_render_pass = RENDER_PASS_UI;
+        GL_InvalidateCanvas();
+        GL_SetCanvas(CANVAS_FULL);
+        // Palette entry 200 is (200, 200, 200); a half-transparent fill over black shows half of it.
+        Draw_Fill(10, 10, 100, 50, 200, 1);
+        Draw_Fill(10, 100, 100, 50, 200, 0.5f);
+        VID_EndFrame(1);
+        vid_frame_in_progress = false;
+    }
+    vkDeviceWaitIdle(vulkan_globals.device);
+    EXPECT_NEAR(static_cast<int>(harness.ScreenPixel(50, 30) & 0xFF), 200, 1);
+    EXPECT_NEAR(static_cast<int>(harness.ScreenPixel(50, 120) & 0xFF), 100, 2);
+    EXPECT_EQ(harness.ScreenPixel(200, 30), 0u);
     EXPECT_EQ(harness.Stop(), "");
 }

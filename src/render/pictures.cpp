@@ -113,7 +113,7 @@ bool Scrap_Place(int (&allocated)[SCRAP_SIZE], int width, int height, int* x, in
 
 void Scrap_Init() {
     for (int i = 0; i < MAX_SCRAPS; ++i) {
-        char name[16];
+        char name[32];
         std::snprintf(name, sizeof(name), "scrap%i", i);
         pictures.scrap_textures[i] =
             TexMgr_LoadImage(nullptr, name, SCRAP_SIZE, SCRAP_SIZE, SRC_INDEXED, pictures.scrap_texels[i], "",

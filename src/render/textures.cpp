@@ -14,6 +14,7 @@
 #include "core/hunk.h"
 #include "core/numbers.h"
 #include "render/frame.h"
+#include "render/image_read.h"
 #include "render/layouts.h"
 #include "render/render_cvars.h"
 #include "render/samplers.h"
@@ -407,6 +408,13 @@ void TexMgr_ReloadImage(texmgrtexture_t* t, int shirt, int pants) {
                 source = buffer;
         }
         if (file) std::fclose(file);
+    } else {
+        int width = 0, height = 0;
+        source = Image_LoadImage(t->source_file, &width, &height);
+        if (source) {
+            t->source_width = width;
+            t->source_height = height;
+        }
     }
     if (!source) {
         Con_Printf("TexMgr_ReloadImage: invalid source for %s\n", t->name);

@@ -12,6 +12,7 @@
 #include "render/layouts.h"
 #include "render/render_cvars.h"
 #include "render/samplers.h"
+#include "render/screenshot.h"
 #include "render/staging.h"
 #include "render/swapchain.h"
 #include "render/vid_state.h"
@@ -138,7 +139,7 @@ void Present() {
 
 }  // namespace
 
-renderhooks_t render_hooks = {RebuildSwapchain};
+renderhooks_t render_hooks = {RebuildSwapchain, [] {}};
 
 void VID_CreateFrameSlots() {
     std::array<VkCommandBuffer, NUM_FRAME_SLOTS> buffers;
@@ -248,7 +249,10 @@ int32_t VID_EndFrame(int32_t swapchain_acquired) {
     frameslot_t& slot = frame.slots[frame.current_slot];
     R_SubmitStagingBuffers();
     R_FlushDynamicBuffers();
-    if (swapchain_acquired == 1) DrawPostprocess(g.command_buffer);
+    if (swapchain_acquired == 1) {
+        DrawPostprocess(g.command_buffer);
+        R_RecordScreenshotCopy(g.command_buffer, vid_swapchain.images[vid_swapchain.current_image]);
+    }
     VK_Check(vkEndCommandBuffer(g.command_buffer), "vkEndCommandBuffer");
 
     const VkPipelineStageFlags wait_stage = VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT;

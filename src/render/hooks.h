@@ -6,6 +6,9 @@ struct renderhooks_t {
     // Rebuilds the swapchain resources when acquisition or presentation asked for it. The default rebuilds them
     // without touching the window; the window code installs its video restart.
     void (*RestartVideo)();
+    // Composes and presents one whole frame (the screen update); screenshots read what it draws. The default
+    // draws nothing.
+    void (*UpdateScreen)();
 };
 
 extern renderhooks_t render_hooks;

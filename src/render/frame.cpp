@@ -227,7 +227,7 @@ bool VID_AcquireSwapchainImage() {
         case VK_ERROR_OUT_OF_DATE_KHR:
         case VK_ERROR_SURFACE_LOST_KHR:
         case VK_ERROR_FULL_SCREEN_EXCLUSIVE_MODE_LOST_EXT: vid.restart = true; return false;
-        default: Sys_Error("vkAcquireNextImageKHR failed");
+        default: Sys_Error("Couldn't acquire next image");
     }
     ++vid_swapchain.num_acquired;
 

@@ -2,6 +2,7 @@
 
 #include "render/frame.h"
 #include "render/render_cvars.h"
+#include "render/scene_pass.h"
 #include "render/swapchain.h"
 #include "render/vid_state.h"
 #include "render/vulkan_globals.h"
@@ -53,73 +54,26 @@ TEST(Frame, TheScreenShowsTheClearColourThroughGammaAndContrast) {
 
 namespace {
 
-// Draws one frame whose scene is columns of red (x * 37 mod 256) through the screen-effects pass with the given
-// render scale, the way the screen composition records it.
+// Draws one frame whose scene is columns of red (x * 37 mod 256) through the end of the scene pass with the
+// given render scale.
 void DrawColumnsThroughScreenEffects(VulkanHarness& harness, int scale, bool subgroups) {
     vulkanglobals_t& g = vulkan_globals;
     vid_frame_in_progress = true;
     ASSERT_TRUE(VID_BeginFrame());
     VkCommandBuffer cb = g.command_buffer;
-    vkCmdBeginRenderPass(cb, &g.main_render_pass_begin_infos[1], VK_SUBPASS_CONTENTS_INLINE);
+    vkCmdBeginRenderPass(cb, &g.main_render_pass_begin_infos[scale >= 2 ? 1 : 0], VK_SUBPASS_CONTENTS_INLINE);
     for (int x = 0; x < vid.width; ++x) {
         VkClearAttachment clear = {VK_IMAGE_ASPECT_COLOR_BIT, 0, {}};
         clear.clearValue.color = {{static_cast<float>(x * 37 % 256) / 255, 0, 0, 1}};
         const VkClearRect rect = {{{x, 0}, {1, static_cast<uint32_t>(vid.height)}}, 0, 1};
         vkCmdClearAttachments(cb, 1, &clear, 1, &rect);
     }
-    vkCmdEndRenderPass(cb);
-
-    VkImageMemoryBarrier barriers[2] = {{VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER},
-                                        {VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER}};
-    barriers[0].image = g.color_buffers[0];
-    barriers[0].oldLayout = VK_IMAGE_LAYOUT_UNDEFINED;
-    barriers[0].newLayout = VK_IMAGE_LAYOUT_GENERAL;
-    // The previous frame's UI pass wrote this image; the layout change is a write after that one.
-    barriers[0].srcAccessMask = VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT;
-    barriers[0].dstAccessMask = VK_ACCESS_SHADER_WRITE_BIT;
-    barriers[1].image = g.color_buffers[1];
-    barriers[1].oldLayout = VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL;
-    barriers[1].newLayout = VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL;
-    barriers[1].srcAccessMask = VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT;
-    barriers[1].dstAccessMask = VK_ACCESS_SHADER_READ_BIT;
-    for (VkImageMemoryBarrier& b : barriers) {
-        b.srcQueueFamilyIndex = b.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
-        b.subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
-    }
-    vkCmdPipelineBarrier(cb, VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT, VK_PIPELINE_STAGE_COMPUTE_SHADER_BIT, 0, 0,
-                         nullptr, 0, nullptr, 2, barriers);
-
-    const vulkanpipeline_t& pipeline = scale < 2   ? g.screen_effects_pipeline
-                                       : subgroups ? g.screen_effects_scale_sops_pipeline
-                                                   : g.screen_effects_scale_pipeline;
-    R_BindPipeline(VK_PIPELINE_BIND_POINT_COMPUTE, pipeline);
-    vkCmdBindDescriptorSets(cb, VK_PIPELINE_BIND_POINT_COMPUTE, pipeline.layout.handle, 0, 1,
-                            &vid_swapchain.screen_effects_descriptor_set, 0, nullptr);
-    struct {
-        uint32_t clamp[2];
-        float rcp[2];
-        float aspect;
-        float time;
-        uint32_t flags;
-    } push = {{static_cast<uint32_t>(vid.width - 1), static_cast<uint32_t>(vid.height - 1)},
-              {1.0f / vid.width, 1.0f / vid.height},
-              static_cast<float>(vid.width) / vid.height,
-              0,
-              (scale >= 2 ? 2u : 0u) | (scale >= 4 ? 4u : 0u) | (scale >= 8 ? 8u : 0u)};
-    vkCmdPushConstants(cb, pipeline.layout.handle, VK_SHADER_STAGE_COMPUTE_BIT, 0, sizeof(push), &push);
-    vkCmdDispatch(cb, (vid.width + 7) / 8, (vid.height + 7) / 8, 1);
-
-    VkImageMemoryBarrier back = barriers[0];
-    back.oldLayout = VK_IMAGE_LAYOUT_GENERAL;
-    back.newLayout = VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL;
-    back.srcAccessMask = VK_ACCESS_SHADER_WRITE_BIT;
-    back.dstAccessMask = VK_ACCESS_COLOR_ATTACHMENT_READ_BIT | VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT;
-    vkCmdPipelineBarrier(cb, VK_PIPELINE_STAGE_COMPUTE_SHADER_BIT, VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT, 0, 0,
-                         nullptr, 0, nullptr, 1, &back);
-    const bool acquired = VID_AcquireSwapchainImage();
+    r_usesops.value = subgroups ? 1 : 0;
+    const bool acquired = GL_EndScenePass({false, scale, 0});
     VID_EndFrame(acquired ? 1 : 0);
     vid_frame_in_progress = false;
     (void)harness;
+    vid_current_render_pass = RENDER_PASS_SCENE;
 }
 
 }  // namespace
@@ -147,5 +101,25 @@ TEST(Frame, RenderScaleAveragesTheViewInBlocksWithOrWithoutSubgroups) {
             }
         }
     }
+    EXPECT_EQ(harness.Stop(), "");
+}
+
+TEST(Frame, TheViewWarpsUnderLiquidWithoutValidationMessages) {
+    VulkanHarness harness;
+    harness.Start(320, 240);
+    const float blue[4] = {0, 0, 0.5f, 1};
+    for (int i = 0; i < 4; ++i) {
+        for (int c = 0; c < 4; ++c) vulkan_globals.color_clear_value[c] = blue[c];
+        vid_frame_in_progress = true;
+        ASSERT_TRUE(VID_BeginFrame());
+        vkCmdBeginRenderPass(vulkan_globals.command_buffer, &vulkan_globals.main_render_pass_begin_infos[1],
+                             VK_SUBPASS_CONTENTS_INLINE);
+        const bool acquired = GL_EndScenePass({true, 1, 0.5f * i});
+        VID_EndFrame(acquired ? 1 : 0);
+        vid_current_render_pass = RENDER_PASS_SCENE;
+        vid_frame_in_progress = false;
+    }
+    vkDeviceWaitIdle(vulkan_globals.device);
+    EXPECT_NEAR(static_cast<int>(harness.ScreenPixel(160, 120) & 0xFF), 128, 1);
     EXPECT_EQ(harness.Stop(), "");
 }

@@ -46,6 +46,8 @@ TEST(Textures, OverwriteKeepsTheRecordAndUploadsOnlyChangedPixels) {
     pixels[0] = 1;
     EXPECT_EQ(TexMgr_LoadImage(&owner, "skin", 8, 8, SRC_RGBA, pixels.data(), "", 0, TEXFLAG_OVERWRITE), a);
     EXPECT_EQ(TexMgr_ActiveCount(), 5);
+    EXPECT_EQ(TexMgr_FindTexture(&owner, "skin"), a);
+    EXPECT_EQ(TexMgr_FindTexture(nullptr, "skin"), nullptr);
     ASSERT_TRUE(harness.DrawClearedFrame(black));
 
     TexMgr_FreeByOwner(&owner);

@@ -8,13 +8,13 @@
 #include <filesystem>
 
 #include "core/cmd.h"
+#include "core/command_line.h"
 #include "core/errors.h"
 #include "core/filesystem.h"
 #include "core/hooks.h"
 #include "core/host_cvars.h"
 #include "core/host_state.h"
 #include "core/hunk.h"
-#include "core/command_line.h"
 #include "core/strings.h"
 #include "platform/system.h"
 
@@ -313,8 +313,8 @@ void Con_CenteredPrintf(int linewidth, const char* format, ...) {
 
     const int width = linewidth < con_linewidth ? linewidth : con_linewidth;
     static const char spaces[] = "                                                                ";
-    char* line = text;
-    while (*line) {
+    // Every line, empty ones too, but nothing after a final line end.
+    for (char* line = text; *line;) {
         char* end = std::strchr(line, '\n');
         const bool more = end != nullptr;
         if (more) *end = '\0';

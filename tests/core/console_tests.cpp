@@ -129,8 +129,8 @@ TEST(Console, WarningsCarryTheirPrefix) {
 
 TEST(Console, CentredLinesAndCentrePrintLogging) {
     ConsoleFixture console;
-    Con_CenteredPrintf(10, "ab\nlonger than ten\n");
-    EXPECT_EQ(console.Output(), "    ab\nlonger than ten\n");
+    Con_CenteredPrintf(10, "ab\n\nlonger than ten\nx");
+    EXPECT_EQ(console.Output(), "    ab\n     \nlonger than ten\n    x\n");
 
     Con_LogCenterPrint("The door opens", false);
     // The bar fills the 38 columns, so it needs no line end of its own.

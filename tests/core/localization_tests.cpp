@@ -50,9 +50,15 @@ TEST(Localization, LinesGiveKeysAndValues) {
         const char* text;
         const char* value;
     } cases[] = {
-        {"$k", "v"},          {"$title", "say \"hi\" now"}, {"$spaced", "value with spaces"},
-        {"$tabbed", "a\tb"},  {"$crlf", "text\r"},          {"$odd", "q"},
-        {"$missing", "$missing"}, {"title", "title"},      {"$bad", "$bad"},
+        {"$k", "v"},
+        {"$title", "say \"hi\" now"},
+        {"$spaced", "value with spaces"},
+        {"$tabbed", "a\tb"},
+        {"$crlf", "text\r"},
+        {"$odd", "q"},
+        {"$missing", "$missing"},
+        {"title", "title"},
+        {"$bad", "$bad"},
     };
     for (const auto& c : cases) EXPECT_STREQ(LOC_GetString(c.text), c.value) << c.text;
 }
@@ -114,6 +120,17 @@ TEST(Localization, ALongExpansionIsCutAt1023Characters) {
     EXPECT_EQ(LOC_Format("{0}{1}tail", Argument, &arguments), 1023);
     EXPECT_EQ(std::string(LOC_FormattedText()), std::string(1000, 'x') + std::string(23, 'y'));
     EXPECT_EQ(loc.core.Output(), "LOC_Format: overflow at argument #1\nLOC_Format: overflow\n");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Localization, TextsShorterThanTheByteOrderMarkLoad) {
+    LocFixture loc;
+    EXPECT_NE(loc.Load("\xEF").find("No localized strings"), std::string::npos);
+    EXPECT_NE(loc.Load("a=").find("Loaded 1 strings"), std::string::npos);
+    EXPECT_STREQ(LOC_GetString("$a"), "");
 }
 
 }  // namespace

@@ -1,0 +1,97 @@
+// How lookups and script execution scale: finding a command or cvar among 2000 should cost at most twice what it
+// costs among 20, and a script of 200 KiB should cost per line at most twice what one of 2 KiB costs.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "core/cache.h"
+#include "core/cmd.h"
+#include "core/cmd_buffer.h"
+#include "core/cvar.h"
+#include "core/hunk.h"
+#include "core/zone.h"
+
+namespace {
+
+void Noop() {}
+
+// The fastest of several runs, in nanoseconds per operation.
+template <typename F>
+double NanosPerOperation(int operations, F&& run) {
+    double best = 1e30;
+    for (int attempt = 0; attempt < 7; attempt++) {
+        const auto start = std::chrono::steady_clock::now();
+        run();
+        const auto end = std::chrono::steady_clock::now();
+        best = std::min(best, std::chrono::duration<double, std::nano>(end - start).count() / operations);
+    }
+    return best;
+}
+
+std::vector<std::string> command_names, cvar_names;
+std::vector<cvar_t> cvars(2000);
+
+void RegisterUpTo(int count) {
+    for (int i = static_cast<int>(command_names.size()); i < count; i++) {
+        command_names.push_back("bench_command_" + std::to_string(i * 7919 % 10007));
+        cvar_names.push_back("bench_cvar_" + std::to_string(i * 7919 % 10007));
+        Cmd_AddCommand(command_names.back().c_str(), Noop);
+        cvars[i] = {cvar_names.back().c_str(), "0"};
+        Cvar_RegisterVariable(&cvars[i]);
+    }
+}
+
+double LookupCost(bool commands) {
+    constexpr int lookups = 200000;
+    int found = 0;
+    const double cost = NanosPerOperation(lookups, [&] {
+        for (int i = 0; i < lookups; i++) {
+            const std::string& name = (commands ? command_names : cvar_names)[i % 20];
+            found += commands ? Cmd_Exists(name.c_str()) : Cvar_FindVar(name.c_str()) != nullptr;
+        }
+    });
+    if (found == 0) std::printf("nothing found\n");
+    return cost;
+}
+
+double ScriptCostPerLine(int bytes) {
+    std::string script;
+    while (static_cast<int>(script.size()) < bytes) script += "bench_command_0 with an argument\n";
+    const int lines = static_cast<int>(script.size() / 33);
+    return NanosPerOperation(lines, [&] {
+        Cbuf_AddText(script.c_str());
+        Cbuf_Execute();
+    });
+}
+
+bool Report(const char* what, double small, double large, double target) {
+    const double ratio = large / small;
+    std::printf("%-44s %6.2f  (target at most %.1f)%s\n", what, ratio, target, ratio <= target ? "" : "  MISSED");
+    return ratio <= target;
+}
+
+}  // namespace
+
+int main() {
+    static std::vector<unsigned char> memory(64 << 20);
+    Hunk_Init(memory.data(), static_cast<int>(memory.size()));
+    Cache_Init();
+    Z_ClearZone(Hunk_Alloc(16 << 20, "zone"), 16 << 20);
+    Cbuf_Init();
+    Cmd_Init();
+    Cvar_Init();
+
+    RegisterUpTo(20);
+    const double commands_20 = LookupCost(true), cvars_20 = LookupCost(false);
+    const double script_2k = ScriptCostPerLine(2 * 1024);
+    RegisterUpTo(2000);
+    const double commands_2000 = LookupCost(true), cvars_2000 = LookupCost(false);
+    const double script_200k = ScriptCostPerLine(200 * 1024);
+
+    bool met = Report("command lookup, 2000 against 20 commands", commands_20, commands_2000, 2.0);
+    met &= Report("cvar lookup, 2000 against 20 cvars", cvars_20, cvars_2000, 2.0);
+    met &= Report("script line, 200 KiB against 2 KiB scripts", script_2k, script_200k, 2.0);
+    return met ? 0 : 1;
+}

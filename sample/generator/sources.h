@@ -1,0 +1,14 @@
+// The sources of the sample game, run in order by the generator. A new kind of content (maps, programs) is a
+// function that adds its files to the build, and one line in the table of sources.cpp.
+#pragma once
+
+#include <span>
+
+#include "generator/sample_build.h"
+
+struct SampleSource {
+    const char* name;
+    void (*add)(SampleBuild& build);
+};
+
+std::span<const SampleSource> Sample_Sources();

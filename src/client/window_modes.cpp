@@ -4,6 +4,7 @@
 #include <SDL_syswm.h>
 #include <SDL_vulkan.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <cstring>
@@ -35,6 +36,7 @@ SDL_Window* main_window;
 bool video_locked;
 bool vid_initialized;
 std::vector<viddisplaymode_t> vid_display_modes;
+std::vector<vidresolution_t> vid_menu_resolutions;
 const unsigned char* vid_colormap;
 
 windowhooks_t window_hooks = {
@@ -319,6 +321,7 @@ void VID_Init(const unsigned char* colormap) {
 
     Cvar_RegisterVariable(&vid_gamma);
     Cvar_RegisterVariable(&vid_contrast);
+    VID_BuildMenuResolutions(vid_display_modes, vid_menu_resolutions);
     video_locked = true;
     vid_initialized = true;
 }

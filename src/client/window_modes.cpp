@@ -193,6 +193,17 @@ void VID_Changed(cvar_t*) {
     window.changed = true;
 }
 
+void VID_BuildMenuResolutions(const std::vector<viddisplaymode_t>& modes, std::vector<vidresolution_t>& list) {
+    list.clear();
+    for (const viddisplaymode_t& mode : modes) {
+        if (list.size() == MAX_MENU_RESOLUTIONS) break;
+        const bool known = std::any_of(list.begin(), list.end(), [&](const vidresolution_t& r) {
+            return r.width == mode.width && r.height == mode.height;
+        });
+        if (!known) list.push_back({mode.width, mode.height});
+    }
+}
+
 bool VID_GetDisplayMode(int width, int height, int refreshrate, int bpp, SDL_DisplayMode* found) {
     const int count = SDL_GetNumDisplayModes(0);
     for (int i = 0; i < count; ++i) {

@@ -7,6 +7,7 @@
 #include "core/errors.h"
 #include "render/canvas.h"
 #include "render/device.h"
+#include "render/draw.h"
 #include "render/dynamic_buffers.h"
 #include "render/hooks.h"
 #include "render/layouts.h"
@@ -193,6 +194,7 @@ bool VID_BeginFrame() {
     }
 
     R_SwapDynamicBuffers();
+    Draw_ForgetBatch();
     g.device_idle = false;
     g.current_pipeline = {};
 
@@ -247,6 +249,7 @@ uint32_t VID_AcquiredImage() {
 int32_t VID_EndFrame(int32_t swapchain_acquired) {
     vulkanglobals_t& g = vulkan_globals;
     frameslot_t& slot = frame.slots[frame.current_slot];
+    Draw_Flush();
     R_SubmitStagingBuffers();
     R_FlushDynamicBuffers();
     if (swapchain_acquired == 1) {
@@ -278,6 +281,7 @@ int32_t VID_EndFrame(int32_t swapchain_acquired) {
 
 void R_BindPipeline(VkPipelineBindPoint bind_point, const vulkanpipeline_t& pipeline) {
     vulkanglobals_t& g = vulkan_globals;
+    Draw_Flush();
     if (pipeline.handle == g.current_pipeline.handle) return;
     g.vk_cmd_bind_pipeline(g.command_buffer, bind_point, pipeline.handle);
     const VkPushConstantRange& range = pipeline.layout.push_constant_range;

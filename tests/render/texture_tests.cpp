@@ -6,6 +6,7 @@
 #include "render/canvas.h"
 #include "render/draw.h"
 #include "render/frame.h"
+#include "render/pictures.h"
 #include "render/scene_pass.h"
 #include "render/textures.h"
 #include "render/vid_state.h"
@@ -163,5 +164,44 @@ TEST(Drawing, AnUploadedPictureIsSampledOnTheScreen) {
     EXPECT_EQ(harness.ScreenPixel(50, 50), 0x00C800u);
     EXPECT_EQ(harness.ScreenPixel(150, 50), 0x646464u);
     EXPECT_EQ(harness.ScreenPixel(10, 10), 0u);
+    EXPECT_EQ(harness.Stop(), "");
+}
+
+TEST(Drawing, ConsecutiveCharactersAreOneDraw) {
+    VulkanHarness harness;
+    CoreFixture core;
+    StartCore(core, harness);
+    harness.Start(320, 240);
+    TexMgr_Init();
+    static std::array<uint8_t, 128 * 128 * 4> white;
+    white.fill(255);
+    char_texture = TexMgr_LoadImage(nullptr, "chars", 128, 128, SRC_RGBA, white.data(), "", 0, TEXFLAG_NEAREST);
+    int calls = 0;
+    for (int i = 0; i < 4; ++i) {
+        vid_frame_in_progress = true;
+        ASSERT_TRUE(VID_BeginFrame());
+        vkCmdBeginRenderPass(vulkan_globals.command_buffer, &vulkan_globals.main_render_pass_begin_infos[0],
+                             VK_SUBPASS_CONTENTS_INLINE);
+        ASSERT_TRUE(GL_EndScenePass({false, 1, 0}));
+        GL_SetCanvas(CANVAS_FULL);
+        const int before = Draw_CallCount();
+        for (int c = 0; c < 30; ++c) Draw_Character(c * 8, 0, 'A' + c % 26);
+        Draw_Character(0, -8, 'X');  // above the screen: nothing
+        Draw_Fill(0, 100, 8, 8, 0, 1);
+        Draw_Character(0, 200, 'B');
+        Draw_Character(8, 200, ' ');
+        Draw_Character(16, 200, 160);
+        VID_EndFrame(1);
+        calls = Draw_CallCount() - before;
+        vid_current_render_pass = RENDER_PASS_SCENE;
+        vid_frame_in_progress = false;
+    }
+    EXPECT_EQ(calls, 3);
+    vkDeviceWaitIdle(vulkan_globals.device);
+    EXPECT_EQ(harness.ScreenPixel(4, 4), 0xFFFFFFu);
+    EXPECT_EQ(harness.ScreenPixel(236, 4), 0xFFFFFFu);
+    EXPECT_EQ(harness.ScreenPixel(4, 204), 0xFFFFFFu);
+    EXPECT_EQ(harness.ScreenPixel(12, 204), 0u);
+    EXPECT_EQ(harness.ScreenPixel(20, 204), 0xFFFFFFu);
     EXPECT_EQ(harness.Stop(), "");
 }

@@ -74,7 +74,7 @@ bool GL_EndScenePass(const scenepassend_t& frame) {
     Draw_Flush();
     GL_InvalidateCanvas();
     GL_SetCanvas(CANVAS_FULL);
-    vkCmdEndRenderPass(g.command_buffer);
+    VID_EndScenePassRecorded();
 
     if (!frame.waterwarp && frame.renderscale < 2) {
         VkMemoryBarrier barrier = {VK_STRUCTURE_TYPE_MEMORY_BARRIER};

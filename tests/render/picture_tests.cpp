@@ -71,6 +71,13 @@ TEST(Pictures, SmallPicturesShareTheScrapAndLargeOnesHaveTheirOwnTexture) {
     EXPECT_EQ(Draw_TryCachePic("gfx/cut.lmp", 0), nullptr);
     EXPECT_THROW(Draw_CachePic("gfx/missing.lmp", 0), SysError);
 
+    // Textures rebuild from where their pixels came from: a byte range of the archive, a picture file.
+    core.Output();
+    TexMgr_ReloadImage(wide->texture, -1, -1);
+    kpic_t* conback = Draw_CachePic("gfx/conback.lmp", 0);
+    TexMgr_ReloadImage(conback->texture, -1, -1);
+    EXPECT_EQ(core.Output(), "");
+
     for (int i = 0; i < 4; ++i) {
         vid_frame_in_progress = true;
         ASSERT_TRUE(VID_BeginFrame());

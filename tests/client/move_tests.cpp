@@ -71,7 +71,9 @@ TEST(MoveMessage, TheFirstTwoMovesOfAMapAreCountedButNotSent) {
         CL_WriteMoveMessage(&message.buffer, i == 1 ? std::span<const int32_t>(acks) : std::span<const int32_t>(),
                             &move, view, protocol, movecount, history);
         sizes.push_back(message.Written().size());
-        if (i == 1) EXPECT_EQ(message.Written(), (Bytes{0x32, 0x07, 0x00, 0x00, 0x00, 0x32, 0x04, 0x03, 0x02, 0x01}));
+        if (i == 1) {
+            EXPECT_EQ(message.Written(), (Bytes{0x32, 0x07, 0x00, 0x00, 0x00, 0x32, 0x04, 0x03, 0x02, 0x01}));
+        }
     }
     EXPECT_EQ(sizes, (std::vector<size_t>{0, 10, 19}));
     EXPECT_EQ(movecount, 3);

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "client/key_events.h"
 #include "core/cmd.h"
 #include "core/command_line.h"
 #include "core/console.h"
@@ -40,7 +41,10 @@ std::vector<vidresolution_t> vid_menu_resolutions;
 const unsigned char* vid_colormap;
 
 windowhooks_t window_hooks = {
-    [](bool) {}, [](bool) {}, [] {}, [] {}, [] {},
+    [](bool) {},
+    [](bool) {},
+    [] {},
+    [] {},
 };
 
 namespace {
@@ -249,7 +253,7 @@ bool VID_SetMode(int width, int height, int refreshrate, int bpp, bool fullscree
 
     window_hooks.PauseMusic(false);
     window_hooks.SetScreenEnabled(screen_was_enabled);
-    window_hooks.ReleaseKeys();
+    Key_ReleaseAll();
     window.changed = false;
     vid.recalc_refdef = true;
     return true;

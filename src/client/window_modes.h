@@ -37,7 +37,6 @@ void VID_BuildMenuResolutions(const std::vector<viddisplaymode_t>& modes, std::v
 struct windowhooks_t {
     void (*SetScreenEnabled)(bool enabled);  // screen updates off while the mode changes
     void (*PauseMusic)(bool paused);
-    void (*ReleaseKeys)();         // every key that is down gets its key-up event
     void (*UpdateMouseCapture)();  // release the mouse in a window, capture it in full screen
     void (*ConwidthChanged)();     // recompute the console size after a restart
 };

@@ -335,6 +335,56 @@ TEST_F(CollisionTest, TheClientSideProgramAlsoHitsTheEntitiesItReceived) {
     EXPECT_NEAR(trace.fraction, 0.9119375f, 1e-5);
 }
 
+TEST(BoxHull, HoldsSolidWhereTheMovingPointMeetsTheEntitysBox) {
+    SV_BuildBoxHull();
+    // A crate of x and y -16..16, z 0..56 against a point: its faces are the planes, and a point on a plane
+    // belongs to the front child, which is outside at the far faces and inside at the near ones.
+    const cliphull_t* hull = SV_HullForBox({{-16, -16, 0}}, {{16, 16, 56}}, POINT, POINT);
+    const struct {
+        vec3_t point;
+        int32_t contents;
+    } cases[] = {
+        {{{0, 0, 28}}, CONTENT_SOLID},     {{{15.9f, 0, 1}}, CONTENT_SOLID}, {{{16.1f, 0, 1}}, CONTENT_EMPTY},
+        {{{0, -16.1f, 1}}, CONTENT_EMPTY}, {{{0, 0, -0.1f}}, CONTENT_EMPTY}, {{{16, 0, 1}}, CONTENT_EMPTY},
+        {{{-16, 0, 1}}, CONTENT_SOLID},    {{{0, 0, 56}}, CONTENT_EMPTY},    {{{0, 0, 0}}, CONTENT_SOLID},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SV_HullPointContents(hull, hull->firstclipnode, c.point), c.contents)
+            << c.point[0] << " " << c.point[1] << " " << c.point[2];
+
+    // A player-sized box meets it as a crate grown by the player's extents.
+    hull = SV_HullForBox({{-16, -16, 0}}, {{16, 16, 56}}, PLAYER_MINS, PLAYER_MAXS);
+    EXPECT_EQ(SV_HullPointContents(hull, 0, {{31.9f, 0, 79.9f}}), CONTENT_SOLID);
+    EXPECT_EQ(SV_HullPointContents(hull, 0, {{32.1f, 0, 50}}), CONTENT_EMPTY);
+    EXPECT_EQ(SV_HullPointContents(hull, 0, {{0, 0, -32.1f}}), CONTENT_EMPTY);
+}
+
+TEST(BoxHull, NodeNumbersOutsideTheHullEndTheProgram) {
+    SV_BuildBoxHull();
+    const struct {
+        const char* expected;
+        int (*call)();
+    } cases[] = {
+        {"SV_HullPointContents: bad node number",
+         [] {
+             return SV_HullPointContents(&box_hull, 6, {{0, 0, 0}});
+         }},
+        {"SV_RecursiveHullCheck: bad node number",
+         [] {
+             tracehit_t trace = SV_FreshTrace({{1, 0, 0}});
+             return SV_RecursiveHullCheck(&box_hull, 6, 0, 1, {{0, 0, 0}}, {{1, 0, 0}}, &trace);
+         }},
+    };
+    for (const auto& c : cases) {
+        try {
+            c.call();
+            ADD_FAILURE() << "no error: " << c.expected;
+        } catch (const SysError& error) {
+            EXPECT_STREQ(error.what(), c.expected);
+        }
+    }
+}
+
 TEST_F(CollisionTest, BoxWidthsChooseTheHull) {
     Start(TestRoom());
     const model_t* world = test_vm.worldmodel;

@@ -343,7 +343,9 @@ void ReadHeader(aliasload_t& load) {
 }
 
 bool InNoLerpList(const char* name) {
-    const char* list = r_nolerp_list.string ? r_nolerp_list.string : "";
+    // A dedicated server never registers the list, and so has none.
+    if (!(r_nolerp_list.flags & CVAR_REGISTERED)) return false;
+    const char* list = r_nolerp_list.string;
     while (*list) {
         const char* end = std::strchr(list, ',');
         const size_t length = end ? static_cast<size_t>(end - list) : std::strlen(list);

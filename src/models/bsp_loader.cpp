@@ -348,8 +348,8 @@ void LoadSubmodels(const bsplump_t& lump) {
             Mod_Refuse("submodel %d has %d visible leaves of %d", i, sub.visleafs, model->leafcount - 1);
         if (sub.firstface < 0 || sub.numfaces < 0 ||
             static_cast<int64_t>(sub.firstface) + sub.numfaces > model->surfacecount)
-            Mod_Refuse("submodel %d lists faces %d..%d of %d", i, sub.firstface, sub.firstface + sub.numfaces,
-                       model->surfacecount);
+            Mod_Refuse("submodel %d lists faces %d..%lld of %d", i, sub.firstface,
+                       static_cast<long long>(sub.firstface) + sub.numfaces, model->surfacecount);
     }
     if (model->submodellist[0].visleafs > 8192)
         Con_DWarning("%i visleafs exceeds standard limit of 8192.\n", model->submodellist[0].visleafs);

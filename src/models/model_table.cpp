@@ -31,7 +31,10 @@ cvar_t gl_subdivide_size = {"gl_subdivide_size", "128", CVAR_ARCHIVE};
 cvar_t external_vis = {"external_vis", "1", CVAR_ARCHIVE};
 cvar_t external_ents = {"external_ents", "1", CVAR_ARCHIVE};
 cvar_t r_novis = {"r_novis", "0", CVAR_ARCHIVE};
-cvar_t r_nolerp_list = {"r_nolerp_list", "", CVAR_NONE};
+cvar_t r_nolerp_list = {"r_nolerp_list",
+                        "progs/flame.mdl,progs/flame2.mdl,progs/braztall.mdl,progs/brazshrt.mdl,progs/longtrch.mdl,"
+                        "progs/flame_pyre.mdl,progs/v_saw.mdl,progs/v_xfist.mdl,progs/o2stuff/newfire.mdl",
+                        CVAR_NONE};
 
 namespace {
 

@@ -286,3 +286,11 @@ TEST(AliasMeshes, FansComeFirstAndTheSeamSplitsBackFacingVertices) {
     EXPECT_EQ(mesh.descs[3].vertex, 0);
     EXPECT_EQ(mesh.descs[3].s, 4);
 }
+
+TEST(AliasModels, WithoutTheRenderersListNoModelIsKeptFromInterpolation) {
+    ModelFixture fixture;
+    model_t* model = Mod_FindName("progs/flame.mdl");
+    model->modeltype = MODEL_ALIAS;
+    Mod_ApplyModelFlags(model);
+    EXPECT_EQ(model->modelflags, MODEL_FULLBRIGHT);
+}

@@ -1,0 +1,73 @@
+#include "audio/lowpass.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "audio/sound.h"
+#include "core/numbers.h"
+
+namespace {
+
+constexpr float INPUT_SCALE = 1.0f / 8388608.0f;  // 2^-23
+constexpr float OUTPUT_SCALE = 33554432.0f;       // 2^25
+
+}  // namespace
+
+void S_LowpassFilter(int64_t* samples, int stride, int count, lowpassfilter_t& filter) {
+    int taps;
+    float factor;
+    switch (FloatToInt<int>(snd_filterquality.value)) {
+        case 1: taps = 126, factor = 0.9f; break;
+        case 2: taps = 150, factor = 0.915f; break;
+        case 3: taps = 174, factor = 0.93f; break;
+        case 4: taps = 198, factor = 0.945f; break;
+        default: taps = 222, factor = 0.96f; break;
+    }
+    const float cutoff = static_cast<float>(static_cast<double>(factor * 11025.0f) * 0.5 / 44100.0);
+    if (cutoff != filter.cutoff || taps != filter.taps) {
+        filter.cutoff = cutoff;
+        filter.taps = taps;
+        filter.phase = 0;
+        filter.kernel_length = taps - ((taps + 1) % 16) + 17;
+        filter.memory.assign(static_cast<size_t>(filter.kernel_length), 0.0f);
+        filter.kernel.assign(static_cast<size_t>(filter.kernel_length), 0.0f);
+        filter.work.clear();
+        filter.work.reserve(static_cast<size_t>(filter.kernel_length) + 2048);
+        S_BuildLowpassKernel(filter.kernel.data(), taps, cutoff);
+    }
+    S_ApplyLowpass(filter, samples, stride, count);
+}
+
+void S_BuildLowpassKernel(float* kernel, int taps, float cutoff) {
+    const double pi = std::numbers::pi;
+    const int middle = taps / 2;
+    for (int i = 0; i <= taps; ++i) {
+        if (i == middle) {
+            kernel[i] = static_cast<float>(2 * pi * cutoff);
+            continue;
+        }
+        const double window = 0.42 - 0.5 * std::cos(2 * pi * i / taps) + 0.08 * std::cos(4 * pi * i / taps);
+        kernel[i] = static_cast<float>(window * std::sin(2 * pi * cutoff * (i - middle)) / (i - middle));
+    }
+    float sum = 0;
+    for (int i = 0; i <= taps; ++i) sum += kernel[i];
+    for (int i = 0; i <= taps; ++i) kernel[i] /= sum;
+}
+
+void S_ApplyLowpass(lowpassfilter_t& filter, int64_t* samples, int stride, int count) {
+    const size_t length = static_cast<size_t>(filter.kernel_length);
+    std::vector<float>& work = filter.work;
+    work.resize(length + static_cast<size_t>(count));
+    for (size_t i = 0; i < length; ++i) work[i] = filter.memory[i];
+    for (int j = 0; j < count; ++j) work[length + j] = static_cast<float>(samples[j * stride]) * INPUT_SCALE;
+    for (size_t i = 0; i < length; ++i) filter.memory[i] = work[count + i];
+
+    const float* kernel = filter.kernel.data();
+    for (int j = 0; j < count; ++j) {
+        const float* input = work.data() + j;
+        float sum = 0;
+        for (size_t k = static_cast<size_t>((4 - filter.phase) % 4); k < length; k += 4) sum += input[k] * kernel[k];
+        samples[j * stride] = FloatToInt<int64_t>(sum * OUTPUT_SCALE);
+        filter.phase = (filter.phase + 1) % 4;
+    }
+}

@@ -1,0 +1,267 @@
+#include "audio/mixer.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "audio/device.h"
+#include "audio/lowpass.h"
+#include "audio/sample_loader.h"
+#include "audio/sound.h"
+#include "core/console.h"
+#include "core/numbers.h"
+
+int32_t paintedtime = 0;
+int32_t soundtime = 0;
+
+namespace {
+
+constexpr int64_t PAINT_MIN = -0x800000;  // -32768 × 256
+constexpr int64_t PAINT_MAX = 0x7FFF00;   // 32767 × 256
+constexpr int32_t CLOCK_RESET = 0x40000000;
+// Beyond this a volume only saturates the output, and the 8-bit table stays within 32 bits.
+constexpr float MAX_VOLUME = 256.0f;
+
+portable_samplepair_t paintbuffer[PAINTBUFFER_SIZE];
+int32_t snd_scaletable[32][256];
+int snd_vol = 0;
+int32_t buffers = 0;  // passes of the device over its ring
+int32_t oldsamplepos = 0;
+lowpassfilter_t lowpass_left, lowpass_right;
+bool mixing = false;  // a load message can draw a frame, whose menu code asks for another mix
+
+float ClampedVolume() {
+    const float value = volume.value;
+    if (!(value > -MAX_VOLUME)) return value != value ? 0.0f : -MAX_VOLUME;
+    return std::min(value, MAX_VOLUME);
+}
+
+void MergeStaticSounds() {
+    soundchannel_t* combine = nullptr;
+    for (int i = SOUND_AMBIENT_CHANNELS; i < total_channels; ++i) {
+        soundchannel_t* ch = &snd_channels[i];
+        if (!ch->sfx) continue;
+        S_SpatializeChannel(ch);
+        if ((!ch->leftvol && !ch->rightvol) || i < SOUND_FIRST_STATIC) continue;
+        // Equal static sounds play once, from the lowest slot holding the sound, at their summed volume.
+        if (!combine || combine->sfx != ch->sfx) {
+            combine = ch;
+            for (int j = SOUND_FIRST_STATIC; j < i; ++j) {
+                if (snd_channels[j].sfx == ch->sfx) {
+                    combine = &snd_channels[j];
+                    break;
+                }
+            }
+            if (combine == ch) continue;
+        }
+        combine->leftvol += ch->leftvol;
+        combine->rightvol += ch->rightvol;
+        ch->leftvol = ch->rightvol = 0;
+    }
+}
+
+void ShowAudibleChannels() {
+    int audible = 0;
+    for (int i = 0; i < total_channels; ++i) {
+        const soundchannel_t& ch = snd_channels[i];
+        if (ch.sfx && (ch.leftvol || ch.rightvol)) ++audible;
+    }
+    Con_Printf("----(%i)----\n", audible);
+}
+
+void PaintChannel8(soundchannel_t* ch, const sfxdata_t* sc, int offset, int count) {
+    ch->leftvol = std::clamp(ch->leftvol, 0, 255);
+    ch->rightvol = std::clamp(ch->rightvol, 0, 255);
+    const int32_t* lscale = snd_scaletable[ch->leftvol >> 3];
+    const int32_t* rscale = snd_scaletable[ch->rightvol >> 3];
+    const uint8_t* sfx = sc->data + ch->pos;
+    portable_samplepair_t* out = paintbuffer + offset;
+    for (int i = 0; i < count; ++i) {
+        out[i].left += lscale[sfx[i]];
+        out[i].right += rscale[sfx[i]];
+    }
+}
+
+void PaintChannel16(const soundchannel_t* ch, const sfxdata_t* sc, int offset, int count) {
+    const int64_t lv = static_cast<int64_t>(ch->leftvol) * snd_vol / 256;
+    const int64_t rv = static_cast<int64_t>(ch->rightvol) * snd_vol / 256;
+    const auto* sfx = reinterpret_cast<const int16_t*>(sc->data) + ch->pos;
+    portable_samplepair_t* out = paintbuffer + offset;
+    for (int i = 0; i < count; ++i) {
+        out[i].left += sfx[i] * lv;
+        out[i].right += sfx[i] * rv;
+    }
+}
+
+// Paints `count` frames and moves the channel on by as many. A file changed on disk may have reloaded shorter
+// than the channel expected: painting stops at the data's end.
+void PaintChannel(soundchannel_t* ch, const sfxdata_t* sc, int offset, int count) {
+    const int available = ch->pos >= 0 ? std::max(0, sc->length - ch->pos) : 0;
+    const int painted = std::min(count, available);
+    if (painted > 0) {
+        if (sc->width == 1)
+            PaintChannel8(ch, sc, offset, painted);
+        else
+            PaintChannel16(ch, sc, offset, painted);
+    }
+    ch->pos += count;
+}
+
+void MixChannel(soundchannel_t* ch, const sfxdata_t* sc, int32_t end) {
+    int32_t ltime = paintedtime;
+    while (ltime < end) {
+        const int32_t count = std::min(ch->end, end) - ltime;
+        if (count > 0) {
+            PaintChannel(ch, sc, ltime - paintedtime, count);
+            ltime += count;
+        }
+        if (ltime >= ch->end) {
+            if (sc->loopstart >= 0) {
+                ch->pos = sc->loopstart;
+                ch->end = ltime + sc->length - sc->loopstart;
+            } else {
+                ch->sfx = nullptr;
+                return;
+            }
+        }
+    }
+}
+
+void ClampAndHalve(int count) {
+    for (int i = 0; i < count; ++i) {
+        paintbuffer[i].left = std::clamp(paintbuffer[i].left, PAINT_MIN, PAINT_MAX) / 2;
+        paintbuffer[i].right = std::clamp(paintbuffer[i].right, PAINT_MIN, PAINT_MAX) / 2;
+    }
+}
+
+void AddMusic(int32_t end) {
+    if (s_rawend < paintedtime) return;
+    const int32_t stop = std::min(end, s_rawend);
+    for (int32_t t = paintedtime; t < stop; ++t) {
+        const portable_samplepair_t& raw = s_rawsamples[t & (MAX_RAW_SAMPLES - 1)];
+        paintbuffer[t - paintedtime].left += raw.left / 2;
+        paintbuffer[t - paintedtime].right += raw.right / 2;
+    }
+}
+
+int OutputSample(int64_t sum) {
+    return static_cast<int>(std::clamp<int64_t>(sum / 256, -32768, 32767));
+}
+
+}  // namespace
+
+void S_Update(const vec3_t& origin, const vec3_t& forward, const vec3_t& right, const vec3_t& up,
+              const uint8_t* ambient) {
+    if (!sound_started || snd_blocked > 0) return;
+    listener_origin = origin;
+    listener_forward = forward;
+    listener_right = right;
+    listener_up = up;
+    S_UpdateAmbientSounds(ambient);
+    MergeStaticSounds();
+    if (snd_show.value != 0) ShowAudibleChannels();
+    S_MixAhead();
+}
+
+void S_ExtraUpdate() {
+    if (snd_noextraupdate.value != 0) return;
+    S_MixAhead();
+}
+
+void S_MixAhead() {
+    if (!sound_started || snd_blocked > 0 || mixing) return;
+    S_LockAudio();
+    if (!shm || !shm->buffer) {
+        S_UnlockAudio();
+        return;
+    }
+    mixing = true;
+    const int32_t fullsamples = shm->samples / shm->channels;
+    const int32_t samplepos = shm->samplepos;
+    if (samplepos < oldsamplepos) {
+        ++buffers;
+        if (paintedtime > CLOCK_RESET) {
+            // The clocks restart before they could overflow, with every sound stopped.
+            buffers = 0;
+            paintedtime = fullsamples;
+            S_StopAllSounds();
+        }
+    }
+    oldsamplepos = samplepos;
+    soundtime = static_cast<int32_t>(static_cast<int64_t>(buffers) * fullsamples + samplepos / shm->channels);
+    if (paintedtime < soundtime) paintedtime = soundtime;
+
+    const int64_t most = shm->samples >> (shm->channels - 1);
+    const int64_t ahead = std::clamp<int64_t>(FloatToInt<int64_t>(_snd_mixahead.value * shm->speed), 0, most);
+    S_MixChannels(static_cast<int32_t>(soundtime + ahead));
+    mixing = false;
+    S_UnlockAudio();
+}
+
+void S_MixChannels(int32_t endtime) {
+    snd_vol = FloatToInt<int>(ClampedVolume() * 256.0f);
+    while (paintedtime < endtime) {
+        const int32_t end = std::min(endtime, paintedtime + PAINTBUFFER_SIZE);
+        const int count = end - paintedtime;
+        std::memset(paintbuffer, 0, static_cast<size_t>(count) * sizeof paintbuffer[0]);
+
+        for (int i = 0; i < total_channels; ++i) {
+            soundchannel_t* ch = &snd_channels[i];
+            if (!ch->sfx || (!ch->leftvol && !ch->rightvol)) continue;
+            const sfxdata_t* sc = S_LoadSfx(ch->sfx);
+            if (!sc) continue;
+            MixChannel(ch, sc, end);
+        }
+
+        ClampAndHalve(count);
+        if (sndspeed.value == 11025 && shm->speed == 44100) {
+            S_LowpassFilter(&paintbuffer[0].left, 2, count, lowpass_left);
+            S_LowpassFilter(&paintbuffer[0].right, 2, count, lowpass_right);
+        }
+        AddMusic(end);
+        S_WriteMixBuffer(end);
+        paintedtime = end;
+    }
+}
+
+void S_WriteMixBuffer(int32_t endtime) {
+    const portable_samplepair_t* in = paintbuffer;
+    if (shm->samplebits == 16 && shm->channels == 2) {
+        auto* ring = reinterpret_cast<int16_t*>(shm->buffer);
+        const int32_t frames = shm->samples / 2;
+        for (int32_t t = paintedtime; t < endtime; ++t, ++in) {
+            const int32_t at = t & (frames - 1);
+            ring[at * 2] = static_cast<int16_t>(OutputSample(in->left));
+            ring[at * 2 + 1] = static_cast<int16_t>(OutputSample(in->right));
+        }
+        return;
+    }
+    const int32_t mask = shm->samples - 1;
+    int32_t out = (paintedtime * shm->channels) & mask;
+    const int32_t count = (endtime - paintedtime) * shm->channels;
+    const int64_t* source = &in->left;
+    const int step = shm->channels == 2 ? 1 : 2;
+    for (int32_t i = 0; i < count; ++i, source += step) {
+        const int v = OutputSample(*source);
+        if (shm->samplebits == 16)
+            reinterpret_cast<int16_t*>(shm->buffer)[out] = static_cast<int16_t>(v);
+        else if (shm->signed8)
+            shm->buffer[out] = static_cast<uint8_t>(v / 256);
+        else
+            shm->buffer[out] = static_cast<uint8_t>(v / 256 + 128);
+        out = (out + 1) & mask;
+    }
+}
+
+void S_BuildVolumeTable() {
+    const float vol = ClampedVolume();
+    for (int r = 0; r < 32; ++r) {
+        const int32_t scale = FloatToInt<int32_t>(static_cast<float>(r * 2048) * vol);
+        for (int j = 0; j < 256; ++j) snd_scaletable[r][j] = scale * (j < 128 ? j : j - 256);
+    }
+}
+
+void S_ResetMixer() {
+    paintedtime = soundtime = 0;
+    buffers = oldsamplepos = 0;
+    s_rawend = 0;
+}

@@ -10,10 +10,11 @@ void AudioFixture::WriteSound(const std::string& name, const kit::WavSound& soun
     dir.Write("ux1/sound/" + name, kit::WavFile(sound));
 }
 
-void AudioFixture::StartSound(std::vector<std::string> arguments) {
+std::string AudioFixture::StartSound(std::vector<std::string> arguments) {
     StartFiles(dir.path.string(), std::move(arguments));
     S_UseMemoryDevice(true);
     S_Init();
+    return Output();
 }
 
 void AudioFixture::Update(const vec3_t& origin, const vec3_t& right) {

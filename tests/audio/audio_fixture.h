@@ -24,8 +24,9 @@ struct AudioFixture : testing::Test, CoreFixture {
 
     // Writes ux1/sound/<name> under the scratch directory.
     void WriteSound(const std::string& name, const kit::WavSound& sound) const;
-    // The file system over the scratch directory, then the sound system with the ring in memory.
-    void StartSound(std::vector<std::string> arguments = {});
+    // The file system over the scratch directory, then the sound system with the ring in memory; returns what
+    // start-up printed.
+    std::string StartSound(std::vector<std::string> arguments = {});
     // One frame's update with the listener at `origin` facing +x, its right axis as given.
     void Update(const vec3_t& origin = vec3_origin, const vec3_t& right = {{0, -1, 0}});
     // Updates and plays 1024 frames at a time until `frames` frames came out of the ring.

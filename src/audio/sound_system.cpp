@@ -6,6 +6,7 @@
 #include "audio/mixer.h"
 #include "audio/sample_loader.h"
 #include "audio/sound.h"
+#include "audio/stream.h"
 #include "core/cmd.h"
 #include "core/command_line.h"
 #include "core/console.h"
@@ -91,6 +92,7 @@ void S_Init() {
 
     ambient_sfx[0] = S_PrecacheSound("ambience/water1.wav");
     ambient_sfx[1] = S_PrecacheSound("ambience/wind2.wav");
+    S_CodecInit();
     S_StopAllSounds();
 }
 
@@ -98,6 +100,7 @@ void S_Shutdown() {
     if (!sound_started) return;
     sound_started = 0;
     snd_blocked = 0;
+    S_CodecShutdown();
     S_CloseAudioDevice();
 }
 

@@ -4,6 +4,7 @@
 
 #include "audio/device.h"
 #include "audio/mixer.h"
+#include "audio/music.h"
 #include "audio/sound.h"
 
 void AudioFixture::WriteSound(const std::string& name, const kit::WavSound& sound) const {
@@ -14,6 +15,7 @@ std::string AudioFixture::StartSound(std::vector<std::string> arguments) {
     StartFiles(dir.path.string(), std::move(arguments));
     S_UseMemoryDevice(true);
     S_Init();
+    BGM_Init();
     return Output();
 }
 
@@ -27,6 +29,7 @@ std::vector<frame_t> AudioFixture::Play(int frames, const vec3_t& origin, const 
     std::vector<frame_t> played;
     int16_t block[1024 * 2];
     while (static_cast<int>(played.size()) < frames) {
+        BGM_Update();
         Update(origin, right);
         S_AudioCallback(nullptr, reinterpret_cast<uint8_t*>(block), sizeof block);
         for (int i = 0; i < 1024; ++i) played.push_back({block[2 * i], block[2 * i + 1]});

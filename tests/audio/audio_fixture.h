@@ -29,7 +29,7 @@ struct AudioFixture : testing::Test, CoreFixture {
     std::string StartSound(std::vector<std::string> arguments = {});
     // One frame's update with the listener at `origin` facing +x, its right axis as given.
     void Update(const vec3_t& origin = vec3_origin, const vec3_t& right = {{0, -1, 0}});
-    // Updates and plays 1024 frames at a time until `frames` frames came out of the ring.
+    // Pumps the music, updates and plays 1024 frames at a time until `frames` frames came out of the ring.
     std::vector<frame_t> Play(int frames, const vec3_t& origin = vec3_origin, const vec3_t& right = {{0, -1, 0}});
 
     ScratchDir dir;

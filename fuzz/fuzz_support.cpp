@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <vector>
 
 #include "core/cache.h"
@@ -21,6 +22,13 @@ namespace {
 
 void Discard(const char*) {}
 
+std::string scratch_directory;
+
+void RemoveScratchDirectory() {
+    std::error_code ignored;
+    std::filesystem::remove_all(scratch_directory, ignored);
+}
+
 std::string StartOnce() {
     static std::vector<unsigned char> memory(32 << 20);
     Hunk_Init(memory.data(), static_cast<int>(memory.size()));
@@ -32,6 +40,8 @@ std::string StartOnce() {
     Con_BeginRedirect(Discard);
     char directory[] = "/tmp/hvfuzzXXXXXX";
     if (!mkdtemp(directory)) std::abort();
+    scratch_directory = directory;
+    std::atexit(RemoveScratchDirectory);
     COM_Format(com_basedir, sizeof com_basedir, "%s", directory);
     Sys_CreateDirectory((std::string(directory) + "/ux1").c_str());
     COM_AddGameDir("ux1");

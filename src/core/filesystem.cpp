@@ -96,7 +96,10 @@ int FindInPack(const searchpath_t* search, const packentry_t& entry, int* handle
             std::fclose(*file);
             *file = nullptr;
         }
-        if (!*file) return -1;
+        if (!*file) {
+            com_filesize = -1;
+            return -1;
+        }
     }
     return com_filesize;
 }
@@ -346,7 +349,7 @@ int COM_FindFile(const char* filename, int* handle, FILE** file, unsigned int* p
             continue;
         }
         if (!JoinPath(path, search->directory, filename)) continue;
-        const std::string found = Sys_FindFile(path.c_str());
+        const std::string found = Sys_FindFileIn(search->directory, filename);
         if (found.empty()) continue;
         if (path_id) *path_id = search->path_id;
         return FindInDirectory(found, handle, file);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -248,6 +249,21 @@ TEST(FileSystem, TheGameListNamesTheBaseAndTheModifications) {
     EXPECT_STREQ(COM_GameList(), "ux1");
     COM_SetGameDirs("ux1;valke;mymod;MYMOD");
     EXPECT_STREQ(COM_GameList(), "ux1;valke;mymod");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FileSystem, AShortReadLoadsNothing) {
+    ScratchDir dir;
+    dir.Write("ux1/pak0.pak", Pack({Entry("big.txt", std::string(5000, 'b'))}));
+    CoreFixture core;
+    core.StartFiles(dir.path.string());
+    std::filesystem::resize_file(dir.path / "ux1/pak0.pak", 100);
+    EXPECT_EQ(COM_LoadFile("big.txt", LOADFILE_ZONE, nullptr), nullptr);
+    EXPECT_EQ(COM_LoadFileMalloc("big.txt"), nullptr);
+    EXPECT_NE(core.Output().find("COM_LoadFile: couldn't read big.txt"), std::string::npos);
 }
 
 }  // namespace

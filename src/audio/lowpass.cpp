@@ -54,8 +54,29 @@ void S_BuildLowpassKernel(float* kernel, int taps, float cutoff) {
     for (int i = 0; i <= taps; ++i) kernel[i] /= sum;
 }
 
+namespace {
+
+bool AllZero(const float* values, size_t count) {
+    for (size_t i = 0; i < count; ++i)
+        if (values[i] != 0) return false;
+    return true;
+}
+
+bool AllZero(const int64_t* samples, int stride, int count) {
+    for (int j = 0; j < count; ++j)
+        if (samples[j * stride] != 0) return false;
+    return true;
+}
+
+}  // namespace
+
 void S_ApplyLowpass(lowpassfilter_t& filter, int64_t* samples, int stride, int count) {
     const size_t length = static_cast<size_t>(filter.kernel_length);
+    // Silence in and silence remembered give silence out, and leave the memory silent.
+    if (AllZero(filter.memory.data(), length) && AllZero(samples, stride, count)) {
+        filter.phase = (filter.phase + count) % 4;
+        return;
+    }
     std::vector<float>& work = filter.work;
     work.resize(length + static_cast<size_t>(count));
     for (size_t i = 0; i < length; ++i) work[i] = filter.memory[i];

@@ -35,26 +35,28 @@ float ClampedVolume() {
     return std::min(value, MAX_VOLUME);
 }
 
+// The first static slot of each sound this frame, marked with the frame's stamp instead of being cleared.
+struct firststatic_t {
+    uint32_t stamp;
+    int slot;
+};
+firststatic_t first_static[SOUND_MAX_SFX];
+uint32_t merge_stamp = 0;
+
 void MergeStaticSounds() {
-    soundchannel_t* combine = nullptr;
+    ++merge_stamp;
     for (int i = SOUND_AMBIENT_CHANNELS; i < total_channels; ++i) {
         soundchannel_t* ch = &snd_channels[i];
         if (!ch->sfx) continue;
         S_SpatializeChannel(ch);
-        if ((!ch->leftvol && !ch->rightvol) || i < SOUND_FIRST_STATIC) continue;
+        if (i < SOUND_FIRST_STATIC) continue;
+        firststatic_t& first = first_static[ch->sfx - known_sfx];
+        if (first.stamp != merge_stamp) first = {merge_stamp, i};
+        if ((!ch->leftvol && !ch->rightvol) || first.slot == i) continue;
         // Equal static sounds play once, from the lowest slot holding the sound, at their summed volume.
-        if (!combine || combine->sfx != ch->sfx) {
-            combine = ch;
-            for (int j = SOUND_FIRST_STATIC; j < i; ++j) {
-                if (snd_channels[j].sfx == ch->sfx) {
-                    combine = &snd_channels[j];
-                    break;
-                }
-            }
-            if (combine == ch) continue;
-        }
-        combine->leftvol += ch->leftvol;
-        combine->rightvol += ch->rightvol;
+        soundchannel_t& combine = snd_channels[first.slot];
+        combine.leftvol += ch->leftvol;
+        combine.rightvol += ch->rightvol;
         ch->leftvol = ch->rightvol = 0;
     }
 }

@@ -128,11 +128,18 @@ TEST_F(Mixer, ClocksRestartAfterAWrapPastTheLimit) {
 
 TEST_F(Mixer, EqualStaticSoundsPlayOnceAtTheirSummedVolume) {
     WriteSound("hum.wav", {.rate = 44100, .bits = 16, .samples = std::vector<int32_t>(100, 1000), .loop_start = 0});
+    WriteSound("buzz.wav", {.rate = 44100, .bits = 16, .samples = std::vector<int32_t>(100, 1000), .loop_start = 0});
     StartSound();
+    sound_viewentity = 1;  // the world's sounds (entity 0) are placed, not heard at the listener
     sfx_t* hum = S_PrecacheSound("hum.wav");
-    for (int i = 0; i < 3; ++i) S_StaticSound(hum, vec3_origin, 100, 0);
+    sfx_t* buzz = S_PrecacheSound("buzz.wav");
+    S_StaticSound(hum, {{5000, 0, 0}}, 100, 64);  // out of hearing, but the lowest slot of its sound
+    S_StaticSound(buzz, vec3_origin, 50, 0);
+    S_StaticSound(hum, vec3_origin, 100, 0);
+    S_StaticSound(buzz, vec3_origin, 70, 0);
+    S_StaticSound(hum, vec3_origin, 100, 0);
     Update();
-    EXPECT_EQ(snd_channels[132].leftvol, 300);
-    EXPECT_EQ(snd_channels[133].leftvol, 0);
-    EXPECT_EQ(snd_channels[134].rightvol, 0);
+    const int left[] = {snd_channels[132].leftvol, snd_channels[133].leftvol, snd_channels[134].leftvol,
+                        snd_channels[135].leftvol, snd_channels[136].rightvol};
+    EXPECT_EQ(std::vector<int>(left, left + 5), (std::vector<int>{200, 120, 0, 0, 0}));
 }

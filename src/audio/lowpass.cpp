@@ -83,12 +83,34 @@ void S_ApplyLowpass(lowpassfilter_t& filter, int64_t* samples, int stride, int c
     for (int j = 0; j < count; ++j) work[length + j] = static_cast<float>(samples[j * stride]) * INPUT_SCALE;
     for (size_t i = 0; i < length; ++i) filter.memory[i] = work[count + i];
 
+    // Each output sums its own taps in order. Four neighbouring outputs are summed side by side, so that their
+    // chains of additions overlap; the kernel's length is a multiple of 16, so every phase has as many taps.
     const float* kernel = filter.kernel.data();
-    for (int j = 0; j < count; ++j) {
+    const size_t taps_per_phase = length / 4;
+    int j = 0;
+    for (; j + 4 <= count; j += 4) {
+        const float* input[4];
+        const float* taps[4];
+        for (int q = 0; q < 4; ++q) {
+            const size_t first = static_cast<size_t>((4 - (filter.phase + q) % 4) % 4);
+            input[q] = work.data() + j + q + first;
+            taps[q] = kernel + first;
+        }
+        float sum[4] = {0, 0, 0, 0};
+        for (size_t m = 0; m < taps_per_phase * 4; m += 4) {
+            sum[0] += input[0][m] * taps[0][m];
+            sum[1] += input[1][m] * taps[1][m];
+            sum[2] += input[2][m] * taps[2][m];
+            sum[3] += input[3][m] * taps[3][m];
+        }
+        for (int q = 0; q < 4; ++q) samples[(j + q) * stride] = FloatToInt<int64_t>(sum[q] * OUTPUT_SCALE);
+    }
+    for (; j < count; ++j) {
         const float* input = work.data() + j;
         float sum = 0;
-        for (size_t k = static_cast<size_t>((4 - filter.phase) % 4); k < length; k += 4) sum += input[k] * kernel[k];
+        for (size_t k = static_cast<size_t>((4 - (filter.phase + j) % 4) % 4); k < length; k += 4)
+            sum += input[k] * kernel[k];
         samples[j * stride] = FloatToInt<int64_t>(sum * OUTPUT_SCALE);
-        filter.phase = (filter.phase + 1) % 4;
     }
+    filter.phase = (filter.phase + count) % 4;
 }

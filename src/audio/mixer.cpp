@@ -1,6 +1,7 @@
 #include "audio/mixer.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "audio/device.h"
@@ -70,50 +71,75 @@ void ShowAudibleChannels() {
     Con_Printf("----(%i)----\n", audible);
 }
 
-void PaintChannel8(soundchannel_t* ch, const sfxdata_t* sc, int offset, int count) {
+// A chunk is painted into 32-bit sums when no sum can leave their range, which halves the memory the hot loop
+// walks; otherwise into the 64-bit paint buffer. Both give the same sums.
+struct narrowpair_t {
+    int32_t left;
+    int32_t right;
+};
+narrowpair_t narrowbuffer[PAINTBUFFER_SIZE];
+
+template <typename pair_t>
+void PaintChannel8(soundchannel_t* ch, const sfxdata_t* sc, pair_t* out, int count) {
     ch->leftvol = std::clamp(ch->leftvol, 0, 255);
     ch->rightvol = std::clamp(ch->rightvol, 0, 255);
     const int32_t* lscale = snd_scaletable[ch->leftvol >> 3];
     const int32_t* rscale = snd_scaletable[ch->rightvol >> 3];
     const uint8_t* sfx = sc->data + ch->pos;
-    portable_samplepair_t* out = paintbuffer + offset;
     for (int i = 0; i < count; ++i) {
         out[i].left += lscale[sfx[i]];
         out[i].right += rscale[sfx[i]];
     }
 }
 
-void PaintChannel16(const soundchannel_t* ch, const sfxdata_t* sc, int offset, int count) {
-    const int64_t lv = static_cast<int64_t>(ch->leftvol) * snd_vol / 256;
-    const int64_t rv = static_cast<int64_t>(ch->rightvol) * snd_vol / 256;
-    const auto* sfx = reinterpret_cast<const int16_t*>(sc->data) + ch->pos;
-    portable_samplepair_t* out = paintbuffer + offset;
+template <typename pair_t, typename product_t>
+[[gnu::optimize("tree-vectorize", "vect-cost-model=dynamic")]] void PaintSamples16(const int16_t* sfx, product_t lv,
+                                                                                   product_t rv, pair_t* out,
+                                                                                   int count) {
     for (int i = 0; i < count; ++i) {
         out[i].left += sfx[i] * lv;
         out[i].right += sfx[i] * rv;
     }
 }
 
+int64_t SideVolume16(int32_t sidevol) {
+    return static_cast<int64_t>(sidevol) * snd_vol / 256;
+}
+
+template <typename pair_t>
+void PaintChannel16(const soundchannel_t* ch, const sfxdata_t* sc, pair_t* out, int count) {
+    const int64_t lv = SideVolume16(ch->leftvol);
+    const int64_t rv = SideVolume16(ch->rightvol);
+    const auto* sfx = reinterpret_cast<const int16_t*>(sc->data) + ch->pos;
+    constexpr int64_t narrow = 65535;  // a product with any sample still fits in 32 bits
+    if (lv >= -narrow && lv <= narrow && rv >= -narrow && rv <= narrow)
+        PaintSamples16(sfx, static_cast<int32_t>(lv), static_cast<int32_t>(rv), out, count);
+    else
+        PaintSamples16(sfx, lv, rv, out, count);
+}
+
 // Paints `count` frames and moves the channel on by as many. A file changed on disk may have reloaded shorter
 // than the channel expected: painting stops at the data's end.
-void PaintChannel(soundchannel_t* ch, const sfxdata_t* sc, int offset, int count) {
+template <typename pair_t>
+void PaintChannel(soundchannel_t* ch, const sfxdata_t* sc, pair_t* out, int count) {
     const int available = ch->pos >= 0 ? std::max(0, sc->length - ch->pos) : 0;
     const int painted = std::min(count, available);
     if (painted > 0) {
         if (sc->width == 1)
-            PaintChannel8(ch, sc, offset, painted);
+            PaintChannel8(ch, sc, out, painted);
         else
-            PaintChannel16(ch, sc, offset, painted);
+            PaintChannel16(ch, sc, out, painted);
     }
     ch->pos += count;
 }
 
-void MixChannel(soundchannel_t* ch, const sfxdata_t* sc, int32_t end) {
+template <typename pair_t>
+void MixChannel(soundchannel_t* ch, const sfxdata_t* sc, pair_t* buffer, int32_t end) {
     int32_t ltime = paintedtime;
     while (ltime < end) {
         const int32_t count = std::min(ch->end, end) - ltime;
         if (count > 0) {
-            PaintChannel(ch, sc, ltime - paintedtime, count);
+            PaintChannel(ch, sc, buffer + (ltime - paintedtime), count);
             ltime += count;
         }
         if (ltime >= ch->end) {
@@ -126,6 +152,47 @@ void MixChannel(soundchannel_t* ch, const sfxdata_t* sc, int32_t end) {
             }
         }
     }
+}
+
+bool Audible(const soundchannel_t& ch) {
+    return ch.sfx && (ch.leftvol || ch.rightvol);
+}
+
+// The largest magnitude any one frame's sum could reach, were every audible channel at its loudest sample.
+int64_t LoudestSum() {
+    int64_t sum = 0;
+    for (int i = 0; i < total_channels; ++i) {
+        const soundchannel_t& ch = snd_channels[i];
+        if (!Audible(ch)) continue;
+        const int64_t wide = 32768 * std::max(std::abs(SideVolume16(ch.leftvol)), std::abs(SideVolume16(ch.rightvol)));
+        const int row = std::clamp(std::max(ch.leftvol, ch.rightvol), 0, 255) >> 3;
+        const int64_t byte = std::abs(static_cast<int64_t>(snd_scaletable[row][128]));
+        sum += std::max(wide, byte);
+    }
+    return sum;
+}
+
+template <typename pair_t>
+void PaintChunk(pair_t* buffer, int32_t end) {
+    for (int i = 0; i < total_channels; ++i) {
+        soundchannel_t* ch = &snd_channels[i];
+        if (!Audible(*ch)) continue;
+        const sfxdata_t* sc = S_LoadSfx(ch->sfx);
+        if (!sc) continue;
+        MixChannel(ch, sc, buffer, end);
+    }
+}
+
+void PaintChannels(int32_t end) {
+    const int count = end - paintedtime;
+    if (LoudestSum() > INT32_MAX) {
+        std::memset(paintbuffer, 0, static_cast<size_t>(count) * sizeof paintbuffer[0]);
+        PaintChunk(paintbuffer, end);
+        return;
+    }
+    std::memset(narrowbuffer, 0, static_cast<size_t>(count) * sizeof narrowbuffer[0]);
+    PaintChunk(narrowbuffer, end);
+    for (int i = 0; i < count; ++i) paintbuffer[i] = {narrowbuffer[i].left, narrowbuffer[i].right};
 }
 
 void ClampAndHalve(int count) {
@@ -204,16 +271,7 @@ void S_MixChannels(int32_t endtime) {
     while (paintedtime < endtime) {
         const int32_t end = std::min(endtime, paintedtime + PAINTBUFFER_SIZE);
         const int count = end - paintedtime;
-        std::memset(paintbuffer, 0, static_cast<size_t>(count) * sizeof paintbuffer[0]);
-
-        for (int i = 0; i < total_channels; ++i) {
-            soundchannel_t* ch = &snd_channels[i];
-            if (!ch->sfx || (!ch->leftvol && !ch->rightvol)) continue;
-            const sfxdata_t* sc = S_LoadSfx(ch->sfx);
-            if (!sc) continue;
-            MixChannel(ch, sc, end);
-        }
-
+        PaintChannels(end);
         ClampAndHalve(count);
         if (sndspeed.value == 11025 && shm->speed == 44100) {
             S_LowpassFilter(&paintbuffer[0].left, 2, count, lowpass_left);

@@ -236,14 +236,28 @@ void S_ExtraUpdate() {
     S_MixAhead();
 }
 
+namespace {
+
+// The audio lock and the mark of a mix in progress, released however the mix ends: a fatal error from a sound
+// that fails to load must not leave the audio thread waiting on the lock through shutdown.
+struct MixingScope {
+    MixingScope() {
+        S_LockAudio();
+        mixing = true;
+    }
+    ~MixingScope() {
+        mixing = false;
+        S_UnlockAudio();
+    }
+    MixingScope(const MixingScope&) = delete;
+};
+
+}  // namespace
+
 void S_MixAhead() {
     if (!sound_started || snd_blocked > 0 || mixing) return;
-    S_LockAudio();
-    if (!shm || !shm->buffer) {
-        S_UnlockAudio();
-        return;
-    }
-    mixing = true;
+    const MixingScope scope;
+    if (!shm || !shm->buffer) return;
     const int32_t fullsamples = shm->samples / shm->channels;
     const int32_t samplepos = shm->samplepos;
     if (samplepos < oldsamplepos) {
@@ -262,8 +276,6 @@ void S_MixAhead() {
     const int64_t most = shm->samples >> (shm->channels - 1);
     const int64_t ahead = std::clamp<int64_t>(FloatToInt<int64_t>(_snd_mixahead.value * shm->speed), 0, most);
     S_MixChannels(static_cast<int32_t>(soundtime + ahead));
-    mixing = false;
-    S_UnlockAudio();
 }
 
 void S_MixChannels(int32_t endtime) {

@@ -128,6 +128,13 @@ TEST_F(Loader, DamagedFilesAreRefusedWithAMessage) {
         EXPECT_EQ(Load(c.name), nullptr);
         EXPECT_EQ(Output(), c.message);
     }
+
+    // None of them left anything behind that a good sound could trip on.
+    WriteSound("dc.wav", Constant(44100, 22050, 16384));
+    Run("sndspeed 22050; volume 1; play dc\n");
+    const std::vector<frame_t> sound = Trimmed(Play(30000));
+    ASSERT_EQ(sound.size(), 22050u);
+    for (const frame_t& frame : sound) ASSERT_EQ(frame, (frame_t{8160, 8160}));
 }
 
 TEST_F(Loader, ShortCueAndLabelChunksCountAsAbsent) {

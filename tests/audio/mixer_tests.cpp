@@ -5,6 +5,8 @@
 #include "audio/mixer.h"
 #include "audio/sound.h"
 #include "audio_fixture.h"
+#include "core/cache.h"
+#include "core/errors.h"
 
 namespace {
 
@@ -142,4 +144,31 @@ TEST_F(Mixer, EqualStaticSoundsPlayOnceAtTheirSummedVolume) {
     const int left[] = {snd_channels[132].leftvol, snd_channels[133].leftvol, snd_channels[134].leftvol,
                         snd_channels[135].leftvol, snd_channels[136].rightvol};
     EXPECT_EQ(std::vector<int>(left, left + 5), (std::vector<int>{200, 120, 0, 0, 0}));
+}
+
+TEST_F(Mixer, ASoundThatReloadsShorterIsPaintedOnlyAsFarAsItReaches) {
+    StartSound();
+    Run("sndspeed 22050; volume 1; play dc\n");
+    Play(2048);
+    Cache_Flush_f();
+    WriteSound("dc.wav", Constant(44100, 3000, 16384));
+    const std::vector<frame_t> rest = Trimmed(Play(30000));
+    // What was mixed ahead before the change (to 1024 + 4410, of which 2048 played), then nothing: the channel
+    // is already past the new end.
+    EXPECT_EQ(rest.size(), 3386u);
+    EXPECT_EQ(snd_channels[4].sfx, nullptr);
+}
+
+TEST_F(Mixer, AFatalLoadInTheMixLeavesTheMixerUsable) {
+    WriteSound("loop.wav", {.rate = 44100, .bits = 16, .samples = std::vector<int32_t>(100, 1000), .loop_start = 0});
+    StartSound();
+    Run("play loop\n");
+    Play(1024);
+    Cache_Flush_f();
+    kit::Bytes bad = kit::WavFile({.rate = 44100, .bits = 16, .samples = {1, 2}, .loop_start = 1, .loop_length = 5});
+    dir.Write("ux1/sound/loop.wav", bad);
+    EXPECT_THROW(Play(1024), SysError);
+    Run("stopsound; play dc\n");
+    EXPECT_NO_THROW(Play(8192));
+    EXPECT_GT(paintedtime, 8192);
 }

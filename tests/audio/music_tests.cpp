@@ -1,6 +1,9 @@
 // Background music: the player's commands, CD-track replacements, and the WAV codec, heard through the mixer.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstdio>
+
 #include "audio/mixer.h"
 #include "audio/music.h"
 #include "audio/sound.h"
@@ -156,5 +159,40 @@ TEST_F(Music, WavStreamsReadTheirSamplesOnly) {
     Output();
     EXPECT_FALSE(wav_codec.open(stream));
     EXPECT_EQ(Output(), "music/cut.wav data size mismatch\n");
+    S_StreamCloseFile(stream);
+}
+
+TEST_F(Music, StreamSeeksStayInsideTheFile) {
+    const kit::PackEntry entries[] = {{"music/a.bin", kit::Bytes{1, 2, 3, 4}}, {"music/b.bin", kit::Bytes{5, 6}}};
+    dir.Write("ux1/pak0.pak", kit::PackFile(entries));
+    StartSound();
+    soundstream_t* stream = S_OpenStreamFile("music/b.bin", &wav_codec, 0);
+    ASSERT_NE(stream, nullptr);
+    EXPECT_EQ(stream->pak, 1);
+    fshandle_t* fh = &stream->fh;
+    const struct {
+        int64_t offset;
+        int whence;
+        int result;
+        int error;
+        int pos;
+    } cases[] = {
+        {1, SEEK_SET, 0, 0, 1},  {5, SEEK_SET, 0, 0, 2},        {-1, SEEK_CUR, 0, 0, 1},
+        {-2, SEEK_END, 0, 0, 0}, {-3, SEEK_END, -1, EINVAL, 0}, {0, 7, -1, EINVAL, 0},
+    };
+    for (const auto& c : cases) {
+        errno = 0;
+        EXPECT_EQ(S_StreamFileSeek(fh, c.offset, c.whence), c.result) << c.offset << " " << c.whence;
+        EXPECT_EQ(errno, c.error);
+        EXPECT_EQ(fh->pos, c.pos);
+    }
+    uint8_t byte = 0;
+    S_StreamFileSeek(fh, 1, SEEK_SET);
+    EXPECT_EQ(FS_Read(&byte, 1, 1, fh), 1u);
+    EXPECT_EQ(byte, 6);
+    EXPECT_EQ(FS_Read(&byte, 1, 1, fh), 0u);  // the pack's next entry is not the stream's
+    errno = 0;
+    EXPECT_EQ(S_StreamFileSeek(nullptr, 0, SEEK_SET), -1);
+    EXPECT_EQ(errno, EBADF);
     S_StreamCloseFile(stream);
 }

@@ -92,10 +92,15 @@ void PaintChannel8(soundchannel_t* ch, const sfxdata_t* sc, pair_t* out, int cou
     }
 }
 
+// GCC vectorizes this loop at -O2 only when asked; clang does so anyway and knows no such attribute.
+#if defined(__clang__)
+#define PAINT_VECTORIZED
+#else
+#define PAINT_VECTORIZED [[gnu::optimize("tree-vectorize", "vect-cost-model=dynamic")]]
+#endif
+
 template <typename pair_t, typename product_t>
-[[gnu::optimize("tree-vectorize", "vect-cost-model=dynamic")]] void PaintSamples16(const int16_t* sfx, product_t lv,
-                                                                                   product_t rv, pair_t* out,
-                                                                                   int count) {
+PAINT_VECTORIZED void PaintSamples16(const int16_t* sfx, product_t lv, product_t rv, pair_t* out, int count) {
     for (int i = 0; i < count; ++i) {
         out[i].left += sfx[i] * lv;
         out[i].right += sfx[i] * rv;

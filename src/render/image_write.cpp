@@ -40,10 +40,10 @@ bool Image_WriteTGA(const char* name, uint8_t* pixels, int width, int height) {
     header[17] = 0x20;
     bool ok = std::fwrite(header, 1, sizeof(header), file) == sizeof(header);
     ok = ok && std::fwrite(pixels, 1, bytes, file) == bytes;
-    // A full disk shows only when the buffered bytes go out.
+    // A full disk shows only when the buffered bytes go out, at the latest when the file closes.
     ok = std::fflush(file) == 0 && ok && !std::ferror(file);
-    COM_ReleaseHandle(handle);
-    return ok;
+    COM_SetHandleStream(handle, nullptr);
+    return std::fclose(file) == 0 && ok;
 }
 
 bool Image_WritePNG(const char* name, const uint8_t* pixels, int width, int height) {

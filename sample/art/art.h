@@ -12,3 +12,5 @@ void Art_AddConsolePictures(SampleBuild& build);
 void Art_AddStatusBar(SampleBuild& build);
 // The gfx/*.lmp pictures of the menus, the screen and the intermission.
 void Art_AddMenuPictures(SampleBuild& build);
+// The images of the scripted particle set of pack/particles/.
+void Art_AddEffectImages(SampleBuild& build);

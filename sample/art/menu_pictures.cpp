@@ -213,16 +213,17 @@ const HelpPage kHelpPages[6] = {
       "elsewhere."}},
     {"FIGHTING",
      {"#Weapons",
-      "The scattergun is always with you. Others lie in the halls: walk over them to pick them up. Change "
-      "weapons with the number keys or the next and previous weapon keys.",
-      "", "#Ammunition and armour",
-      "Each weapon has its ammunition, counted in the top row of the status bar. Armour takes part of every "
-      "blow until it is worn away."}},
+      "The pulse rifle strikes at once along your line of sight. The ember launcher throws a burning ember that "
+      "bursts where it lands; keep clear of the blast. Keys 1 and 2 choose one, and the next and previous "
+      "weapon keys step through them.",
+      "", "#Ammunition",
+      "Each weapon counts its own ammunition, shown at the right of the status bar. An empty weapon does not "
+      "fire."}},
     {"ITEMS",
-     {"#Keys", "Iron and gold keys open the doors marked for them.", "", "#Powers",
-      "The veil hides you, the ward turns every blow, the diving helmet lets you breathe under water, and fury "
-      "makes your weapons strike four times as hard. None of them lasts long.",
-      "", "#Sigils", "Four sigils are hidden in the deep. Find them all."}},
+     {"#Cases", "Cases of health, armour and ammunition lie about the halls. Walk over one to take it.", "", "#Armour",
+      "Armour takes part of every blow until it is worn away.", "", "#The warden",
+      "Tall guardians of dark stone keep the halls. They strike hard up close: keep your distance and keep "
+      "moving."}},
     {"PLAYING TOGETHER",
      {"#Co-operative", "Go down together: all of you against the deep.", "", "#Deathmatch",
       "Every player for themselves; each kill is a frag.", "", "#Setting up",

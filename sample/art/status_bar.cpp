@@ -71,19 +71,19 @@ ArtCanvas BigCharacter(char ch, int width, bool low) {
     return c;
 }
 
-// The seven weapons, drawn side on, pointing right, in 24 x 16.
+// The seven weapon slots, drawn side on, pointing right, in 24 x 16. The game has the first two.
 void DrawWeapon(ArtCanvas& c, int weapon, ArtColour metal, ArtColour dark, ArtColour accent) {
     switch (weapon) {
-        case 0:  // scattergun: one long barrel
+        case 0:  // pulse rifle: a slim body with three coils
             Canvas_Fill(c, 3, 6, 19, 2, metal);
-            Canvas_Fill(c, 3, 8, 8, 3, dark);
-            Canvas_Fill(c, 6, 11, 3, 3, dark);
+            for (int x = 8; x < 18; x += 4) Canvas_Fill(c, x, 4, 2, 2, accent);
+            Canvas_Fill(c, 5, 8, 3, 5, dark);
             break;
-        case 1:  // twin scattergun
-            Canvas_Fill(c, 3, 4, 19, 2, metal);
-            Canvas_Fill(c, 3, 7, 19, 2, metal);
-            Canvas_Fill(c, 3, 9, 8, 3, dark);
-            Canvas_Fill(c, 6, 12, 3, 3, dark);
+        case 1:  // ember launcher: a wide tube with a glowing mouth
+            Canvas_Fill(c, 3, 4, 17, 6, dark);
+            Canvas_Fill(c, 3, 4, 17, 1, metal);
+            Canvas_Fill(c, 20, 4, 2, 6, Canvas_Mix(accent, {255, 140, 40}, 2, 3));
+            Canvas_Fill(c, 7, 10, 3, 4, dark);
             break;
         case 2:  // spiker: a drum and a short barrel
             Canvas_Fill(c, 4, 6, 17, 2, metal);

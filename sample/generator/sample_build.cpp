@@ -21,6 +21,17 @@ void CheckName(const std::string& name) {
         throw std::runtime_error("bad file name \"" + name + "\": names are lower case with '/' separators");
 }
 
+void WriteFile(const std::filesystem::path& path, const kit::Bytes& bytes) {
+    std::filesystem::create_directories(path.parent_path());
+    const std::filesystem::path temporary = path.string() + ".part";
+    {
+        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
+        file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        if (!file) throw std::runtime_error("cannot write " + temporary.string());
+    }
+    std::filesystem::rename(temporary, path);
+}
+
 }  // namespace
 
 void Sample_AddFile(SampleBuild& build, std::string name, kit::Bytes data) {
@@ -66,4 +77,9 @@ void Sample_Finish(SampleBuild& build) {
     Sample_AddFile(build, "gfx.wad", kit::WadFile(build.wad));
     if (build.pack.size() > kMaxPackEntries)
         throw std::runtime_error("the pack has " + std::to_string(build.pack.size()) + " files, more than 2048");
+}
+
+void Sample_Write(const SampleBuild& build, const std::filesystem::path& base) {
+    WriteFile(base / "ux1" / "pak0.pak", kit::PackFile(build.pack));
+    for (const kit::PackEntry& file : build.loose) WriteFile(base / file.name, file.data);
 }

@@ -28,5 +28,9 @@ std::string Sample_ReadSource(const SampleBuild& build, const std::filesystem::p
 // The files below source_dir/folder, as paths relative to that folder with '/' separators, sorted by name.
 std::vector<std::string> Sample_ListSources(const SampleBuild& build, const std::filesystem::path& folder);
 
+// Writes ux1/pak0.pak and the loose files below the base directory, each beside its place first and then
+// renamed over it, so that an interrupted run leaves no half-written file.
+void Sample_Write(const SampleBuild& build, const std::filesystem::path& base);
+
 // Puts gfx.wad into the pack and checks what the engine requires of a pack; throws std::runtime_error if broken.
 void Sample_Finish(SampleBuild& build);

@@ -1,7 +1,11 @@
 #include "generator/sources.h"
 
+#include <stdexcept>
+#include <string>
+
 #include "art/art.h"
 #include "maps/maps.h"
+#include "models/models.h"
 #include "scripts/programs.h"
 #include "sounds/sounds.h"
 
@@ -22,6 +26,9 @@ constexpr SampleSource kSources[] = {
     {"character set and console pictures", Art_AddConsolePictures},
     {"status bar pictures", Art_AddStatusBar},
     {"menu and screen pictures", Art_AddMenuPictures},
+    {"effect images", Art_AddEffectImages},
+    {"models", Models_Add},
+    {"sprites", Models_AddSprites},
     {"sounds", Sounds_Add},
     {"maps", Maps_Add},
     {"programs", Programs_Add},
@@ -31,4 +38,23 @@ constexpr SampleSource kSources[] = {
 
 std::span<const SampleSource> Sample_Sources() {
     return kSources;
+}
+
+SampleBuild Sample_Make(const std::filesystem::path& source_dir) {
+    if (!std::filesystem::is_directory(source_dir))
+        throw std::runtime_error("no sample sources at " + source_dir.string());
+    SampleBuild build;
+    build.source_dir = source_dir;
+    const char* current = "";
+    try {
+        for (const SampleSource& source : kSources) {
+            current = source.name;
+            source.add(build);
+        }
+        current = "the pack";
+        Sample_Finish(build);
+    } catch (const std::exception& error) {
+        throw std::runtime_error(std::string(current) + ": " + error.what());
+    }
+    return build;
 }

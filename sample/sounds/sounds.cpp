@@ -103,6 +103,76 @@ SynthBuffer Landing() {
     return b;
 }
 
+SynthBuffer Pulse() {
+    SynthBuffer b = Synth_Make(0.3);
+    Synth_AddTone(b, 0, 0.3, 1800, 300, 1, 0.002, 0.06);
+    Synth_AddTone(b, 0, 0.3, 2700, 450, 0.4, 0.002, 0.04);
+    Synth_AddNoise(b, 0, 0.08, 6000, 2000, 0.5, 0, 0.02, 81);
+    Synth_Normalise(b, 0.7);
+    Synth_FadeEnds(b, 0.003);
+    return b;
+}
+
+SynthBuffer Launch() {
+    SynthBuffer b = Synth_Make(0.6);
+    Synth_AddTone(b, 0, 0.3, 110, 60, 0.9, 0.003, 0.08);
+    Synth_AddNoise(b, 0, 0.6, 400, 2500, 0.8, 0.02, 0.2, 82);
+    Synth_Normalise(b, 0.75);
+    Synth_FadeEnds(b, 0.004);
+    return b;
+}
+
+SynthBuffer Shimmer() {
+    SynthBuffer b = Synth_Make(0.8);
+    for (int k = 0; k < 5; ++k) Synth_AddTone(b, 0.08 * k, 0.5, 600 + 150 * k, 700 + 180 * k, 0.5, 0.02, 0.15);
+    Synth_AddNoise(b, 0, 0.8, 5000, 5000, 0.1, 0.2, 0.3, 83);
+    Synth_Normalise(b, 0.5);
+    Synth_FadeEnds(b, 0.01);
+    return b;
+}
+
+// The warden's voice: low tones that beat against each other, with breath.
+SynthBuffer Growl(double pitch, double length, double fall, uint32_t seed) {
+    SynthBuffer b = Synth_Make(length);
+    Synth_AddTone(b, 0, length, pitch, pitch * fall, 1, 0.03, length / 2);
+    Synth_AddTone(b, 0, length, pitch * 1.06, pitch * 1.06 * fall, 0.8, 0.03, length / 2);
+    Synth_AddTone(b, 0, length, pitch * 2.02, pitch * 2.02 * fall, 0.3, 0.05, length / 3);
+    Synth_AddNoise(b, 0, length, 900, 300, 0.6, 0.02, length / 2, seed);
+    Synth_Normalise(b, 0.8);
+    Synth_FadeEnds(b, 0.01);
+    return b;
+}
+
+SynthBuffer Swipe() {
+    SynthBuffer b = Synth_Make(0.4);
+    Synth_AddNoise(b, 0, 0.4, 300, 4000, 1, 0.12, 0.15, 84);
+    Synth_Normalise(b, 0.7);
+    Synth_FadeEnds(b, 0.01);
+    return b;
+}
+
+// Track 1, "The Gate": slower and lower than the deep below, on A, with a figure that climbs.
+SynthBuffer GateTrack() {
+    constexpr double kSeconds = 16;
+    constexpr int kRate = 22050;
+    SynthBuffer b = Synth_Make(kSeconds, kRate);
+    auto whole = [&](double hz) { return std::round(hz * kSeconds) / kSeconds; };
+    for (double hz : {55.0, 82.4, 110.0}) Synth_AddTone(b, 0, kSeconds, whole(hz), whole(hz), 0.3, 0, 1e9);
+    for (size_t i = 0; i < b.samples.size(); ++i) {
+        const double t = static_cast<double>(i) / kRate;
+        b.samples[i] *= 0.75 + 0.25 * std::sin(2 * std::numbers::pi * t / 16);
+    }
+    constexpr double kFigure[8] = {220.0, 261.6, 293.7, 329.6, 293.7, 261.6, 246.9, 0};
+    for (int k = 0; k < 8; ++k) {
+        if (kFigure[k] == 0) continue;
+        Synth_AddTone(b, 2 * k, 2.5, kFigure[k], kFigure[k], 0.3, 0.05, 0.8);
+        Synth_AddTone(b, 2 * k + 0.5, 2.0, kFigure[k] * 2, kFigure[k] * 2, 0.08, 0.02, 0.3);
+    }
+    Synth_AddNoise(b, 0, kSeconds, 120, 120, 0.2, 0, 1e9, 72);
+    Synth_Normalise(b, 0.7);
+    return b;
+}
+
 // Track 2, "The Deep": a drone on D and A that breathes, under a slow bell figure. The drone's frequencies
 // make whole cycles in the track's 16 seconds, so the music loops without a seam.
 SynthBuffer DeepTrack() {
@@ -151,5 +221,16 @@ void Sounds_Add(SampleBuild& build) {
     Add(build, "hknight/hit", Hit(120, 6000, 62));
     Add(build, "misc/h2ohit1", Splash());
     Add(build, "demon/dland2", Landing());
+    // The sounds of the game program: its weapons, pickups and the warden.
+    Add(build, "weapons/pulse", Pulse());
+    Add(build, "weapons/ember", Launch());
+    Add(build, "items/pickup", Chime(784, 1175));
+    Add(build, "items/respawn", Shimmer());
+    Add(build, "warden/sight", Growl(70, 1.0, 1.2, 85));
+    Add(build, "warden/strike", Swipe());
+    Add(build, "warden/pain", Growl(90, 0.35, 0.8, 86));
+    Add(build, "warden/death", Growl(80, 1.6, 0.5, 87));
+    // The maps name tracks 1 and 2 with their "sounds" key.
+    Sample_AddFile(build, "music/track01.wav", Synth_Wav(GateTrack(), false));
     Sample_AddFile(build, "music/track02.wav", Synth_Wav(DeepTrack(), false));
 }

@@ -1,4 +1,4 @@
-// The sample game's sounds and its music track (music/track02.wav), all made by code.
+// The sample game's sounds and its music tracks (music/track01.wav and track02.wav), all made by code.
 #pragma once
 
 #include "generator/sample_build.h"

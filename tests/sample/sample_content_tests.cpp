@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <map>
+#include <set>
 #include <string>
 
 #include "generator/sources.h"
@@ -12,18 +15,19 @@ namespace {
 struct Content {
     std::map<std::string, kit::Bytes> files;  // the pack, gfx.wad included
     std::map<std::string, kit::Bytes> lumps;  // gfx.wad
+    std::vector<std::pair<std::string, kit::Bytes>> wad_in_order;
     std::map<std::string, kit::Bytes> loose;
 };
 
 const Content& Built() {
     static const Content content = [] {
-        SampleBuild build;
-        build.source_dir = HALVERN_SAMPLE_SOURCE_DIR;
-        for (const SampleSource& source : Sample_Sources()) source.add(build);
-        Sample_Finish(build);
+        const SampleBuild build = Sample_Make(HALVERN_SAMPLE_SOURCE_DIR);
         Content c;
         for (const auto& e : build.pack) c.files[e.name] = e.data;
-        for (const auto& l : build.wad) c.lumps[l.name] = l.data;
+        for (const auto& l : build.wad) {
+            c.lumps[l.name] = l.data;
+            c.wad_in_order.push_back({l.name, l.data});
+        }
         for (const auto& e : build.loose) c.loose[e.name] = e.data;
         return c;
     }();
@@ -178,7 +182,10 @@ TEST(SampleSounds, AreMonoPcmAndTheAmbientOnesLoop) {
         "sound/ambience/water1.wav", "sound/ambience/wind2.wav", "sound/misc/talk.wav",      "sound/misc/menu1.wav",
         "sound/misc/menu2.wav",      "sound/misc/menu3.wav",     "sound/weapons/tink1.wav",  "sound/weapons/ric1.wav",
         "sound/weapons/ric2.wav",    "sound/weapons/ric3.wav",   "sound/weapons/r_exp3.wav", "sound/wizard/hit.wav",
-        "sound/hknight/hit.wav",     "sound/misc/h2ohit1.wav",   "sound/demon/dland2.wav",   "music/track02.wav"};
+        "sound/hknight/hit.wav",     "sound/misc/h2ohit1.wav",   "sound/demon/dland2.wav",   "sound/weapons/pulse.wav",
+        "sound/weapons/ember.wav",   "sound/items/pickup.wav",   "sound/items/respawn.wav",  "sound/warden/sight.wav",
+        "sound/warden/strike.wav",   "sound/warden/pain.wav",    "sound/warden/death.wav",   "music/track01.wav",
+        "music/track02.wav"};
     for (const std::string path : paths) {
         ASSERT_TRUE(Built().files.contains(path)) << path;
         const kit::Bytes& wav = Built().files.at(path);
@@ -199,4 +206,73 @@ TEST(SampleBaseDirectory, StartsTheClientWithItsFourScriptLinesAndHasLocalizedTe
     const kit::Bytes& loc = Built().loose.at("localization/loc_english.txt");
     EXPECT_NE(std::string(loc.begin(), loc.end()).find(" = "), std::string::npos);
     for (const char* never : {"config.cfg", "autoexec.cfg", "halvern.pak"}) EXPECT_FALSE(Built().files.contains(never));
+}
+
+TEST(SampleModels, EveryModelOfTheProgramIsThereAndSpritesCoverEveryOrientation) {
+    auto float_at = [](const kit::Bytes& b, size_t at) {
+        const uint32_t word = static_cast<uint32_t>(Int32At(b, at));
+        float f;
+        std::memcpy(&f, &word, 4);
+        return f;
+    };
+    // Skins and frames that the game program counts on.
+    const struct {
+        const char* name;
+        int skins, frames;
+    } models[] = {
+        {"progs/player.mdl", 1, 17}, {"progs/warden.mdl", 1, 12}, {"progs/pickup.mdl", 5, 1},
+        {"progs/torch.mdl", 1, 1},   {"progs/ember.mdl", 1, 1},   {"progs/v_pulse.mdl", 1, 1},
+        {"progs/v_ember.mdl", 1, 1}, {"progs/bolt.mdl", 1, 1},    {"progs/bolt2.mdl", 1, 1},
+        {"progs/bolt3.mdl", 1, 1},   {"progs/beam.mdl", 1, 1},
+    };
+    for (const auto& m : models) {
+        const std::string name = m.name;
+        ASSERT_TRUE(Built().files.contains(name)) << name;
+        const kit::Bytes& mdl = Built().files.at(name);
+        EXPECT_EQ(std::string(mdl.begin(), mdl.begin() + 4), "UXPO") << name;
+        EXPECT_EQ(Int32At(mdl, 4), 6) << name;
+        EXPECT_EQ(Int32At(mdl, 48), m.skins) << name;
+        EXPECT_EQ(Int32At(mdl, 68), m.frames) << name;
+        // The top-left pixel of the first skin image is 0, so the loader does not flood-fill it.
+        const bool group = Int32At(mdl, 84) != 0;
+        EXPECT_EQ(mdl[group ? 84 + 8 + 4 * Int32At(mdl, 88) : 84 + 4], 0) << name;
+        if (name.starts_with("progs/bolt") || name == "progs/beam.mdl") {
+            EXPECT_NEAR(float_at(mdl, 20), 0, 1e-4) << name;        // the segment starts at the origin ...
+            EXPECT_NEAR(float_at(mdl, 8) * 255, 30, 1e-3) << name;  // ... and is 30 units long
+        }
+    }
+    std::set<int> orientations;
+    for (const char* name : {"s_explod", "s_bubble", "s_light", "s_mark", "s_spark"}) {
+        const kit::Bytes& spr = Built().files.at(std::string("progs/") + name + ".spr");
+        EXPECT_EQ(std::string(spr.begin(), spr.begin() + 4), "UXSP") << name;
+        orientations.insert(Int32At(spr, 8));
+    }
+    EXPECT_EQ(orientations, (std::set<int>{0, 1, 2, 3, 4}));
+}
+
+TEST(SampleWad, SmallPicturesFitTheTwoSharedPages) {
+    // Pictures under 64 on both sides share two 256 x 256 pages, placed lowest-first along a skyline in the
+    // order they load, which is the order of the archive; a page that overflows is fatal at start-up.
+    std::array<std::array<int, 256>, 2> heights{};
+    for (const auto& [name, data] : Built().wad_in_order) {
+        const Size s = PictureSize(data);
+        if (s.width <= 0 || s.width >= 64 || s.height >= 64) continue;
+        bool placed = false;
+        for (auto& page : heights) {
+            int best = 256, best_x = -1;
+            for (int x = 0; x < 256 - s.width; ++x) {
+                int top = 0, i = 0;
+                for (; i < s.width && page[x + i] < best; ++i) top = std::max(top, page[x + i]);
+                if (i == s.width) {
+                    best = top;
+                    best_x = x;
+                }
+            }
+            if (best_x < 0 || best + s.height > 256) continue;
+            for (int i = 0; i < s.width; ++i) page[best_x + i] = best + s.height;
+            placed = true;
+            break;
+        }
+        EXPECT_TRUE(placed) << name << " does not fit";
+    }
 }

@@ -4,10 +4,12 @@
 #include <SDL_syswm.h>
 #include <SDL_vulkan.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <cstring>
 
+#include "client/key_events.h"
 #include "core/cmd.h"
 #include "core/command_line.h"
 #include "core/console.h"
@@ -35,10 +37,14 @@ SDL_Window* main_window;
 bool video_locked;
 bool vid_initialized;
 std::vector<viddisplaymode_t> vid_display_modes;
+std::vector<vidresolution_t> vid_menu_resolutions;
 const unsigned char* vid_colormap;
 
 windowhooks_t window_hooks = {
-    [](bool) {}, [](bool) {}, [] {}, [] {}, [] {},
+    [](bool) {},
+    [](bool) {},
+    [] {},
+    [] {},
 };
 
 namespace {
@@ -191,6 +197,17 @@ void VID_Changed(cvar_t*) {
     window.changed = true;
 }
 
+void VID_BuildMenuResolutions(const std::vector<viddisplaymode_t>& modes, std::vector<vidresolution_t>& list) {
+    list.clear();
+    for (const viddisplaymode_t& mode : modes) {
+        if (list.size() == MAX_MENU_RESOLUTIONS) break;
+        const bool known = std::any_of(list.begin(), list.end(), [&](const vidresolution_t& r) {
+            return r.width == mode.width && r.height == mode.height;
+        });
+        if (!known) list.push_back({mode.width, mode.height});
+    }
+}
+
 bool VID_GetDisplayMode(int width, int height, int refreshrate, int bpp, SDL_DisplayMode* found) {
     const int count = SDL_GetNumDisplayModes(0);
     for (int i = 0; i < count; ++i) {
@@ -236,7 +253,7 @@ bool VID_SetMode(int width, int height, int refreshrate, int bpp, bool fullscree
 
     window_hooks.PauseMusic(false);
     window_hooks.SetScreenEnabled(screen_was_enabled);
-    window_hooks.ReleaseKeys();
+    Key_ReleaseAll();
     window.changed = false;
     vid.recalc_refdef = true;
     return true;
@@ -319,6 +336,7 @@ void VID_Init(const unsigned char* colormap) {
 
     Cvar_RegisterVariable(&vid_gamma);
     Cvar_RegisterVariable(&vid_contrast);
+    VID_BuildMenuResolutions(vid_display_modes, vid_menu_resolutions);
     video_locked = true;
     vid_initialized = true;
 }

@@ -23,11 +23,20 @@ extern bool video_locked;
 extern bool vid_initialized;
 extern std::vector<viddisplaymode_t> vid_display_modes;
 
+// The distinct resolutions of the display modes, in their order, for the video menu.
+struct vidresolution_t {
+    int width;
+    int height;
+};
+constexpr size_t MAX_MENU_RESOLUTIONS = 600;
+extern std::vector<vidresolution_t> vid_menu_resolutions;
+// Appends each mode's size when it is new, up to MAX_MENU_RESOLUTIONS.
+void VID_BuildMenuResolutions(const std::vector<viddisplaymode_t>& modes, std::vector<vidresolution_t>& list);
+
 // What the window code needs from the rest of the client and the screen; each defaults to nothing.
 struct windowhooks_t {
     void (*SetScreenEnabled)(bool enabled);  // screen updates off while the mode changes
     void (*PauseMusic)(bool paused);
-    void (*ReleaseKeys)();         // every key that is down gets its key-up event
     void (*UpdateMouseCapture)();  // release the mouse in a window, capture it in full screen
     void (*ConwidthChanged)();     // recompute the console size after a restart
 };

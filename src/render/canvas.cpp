@@ -4,6 +4,7 @@
 
 #include "core/errors.h"
 #include "core/numbers.h"
+#include "render/draw.h"
 #include "render/frame.h"
 #include "render/screen_state.h"
 #include "render/vid_state.h"
@@ -75,6 +76,7 @@ std::array<float, 16> GL_OrthoMatrixValues(float l, float r, float b, float t, f
 }
 
 void GL_OrthoMatrix(float left, float right, float bottom, float top, float znear, float zfar) {
+    Draw_Flush();
     const std::array<float, 16> m = GL_OrthoMatrixValues(left, right, bottom, top, znear, zfar);
     vulkan_globals.vk_cmd_push_constants(vulkan_globals.command_buffer, vulkan_globals.current_pipeline.layout.handle,
                                          VK_SHADER_STAGE_ALL_GRAPHICS, 0, sizeof(m), m.data());
@@ -82,6 +84,7 @@ void GL_OrthoMatrix(float left, float right, float bottom, float top, float znea
 
 void GL_SetCanvas(int canvas) {
     if (canvas == current_canvas) return;
+    Draw_Flush();
     if (canvas < CANVAS_NONE || canvas > CANVAS_SCRIPT) Sys_Error("GL_SetCanvas: bad canvas type");
     current_canvas = canvas;
     if (canvas == CANVAS_NONE) return;

@@ -313,6 +313,7 @@ void VID_ShutdownVulkan() {
         TexMgr_DestroyAllTextureObjects();
         VID_DestroySwapchainResources();
         VID_DestroyWarpRenderPass();
+        R_DestroyPipelineCache();
         VID_DestroyFrameSlots();
         R_DestroyDynamicBuffers();
         R_DestroyStagingBuffers();

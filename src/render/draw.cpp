@@ -31,7 +31,43 @@ drawvertex_t* Reserve(int rectangles, VkBuffer* buffer, VkDeviceSize* offset) {
         R_VertexAllocate(rectangles * RECT_VERTICES * static_cast<int>(sizeof(drawvertex_t)), buffer, offset));
 }
 
+// Consecutive characters become one draw: the first binds its buffer, pipeline and texture, the later ones only
+// extend the vertex count while their vertices follow on in the same buffer.
+struct characterbatch_t {
+    bool active;
+    VkBuffer buffer;
+    VkDeviceSize end;  // offset just past the batch's vertices
+    uint32_t vertices;
+};
+
+characterbatch_t batch;
+int draw_calls;
+
+void Bind(VkBuffer buffer, VkDeviceSize offset, drawpipeline_t which, texmgrtexture_t* texture);
+
+void RecordDraw(uint32_t vertices) {
+    vulkan_globals.vk_cmd_draw(vulkan_globals.command_buffer, vertices, 1, 0, 0);
+    ++draw_calls;
+}
+
+void AddCharacterVertices(VkBuffer buffer, VkDeviceSize offset, uint32_t vertices) {
+    if (batch.active && batch.buffer == buffer && batch.end == offset) {
+        batch.vertices += vertices;
+        batch.end += vertices * sizeof(drawvertex_t);
+        return;
+    }
+    Draw_Flush();
+    Bind(buffer, offset, PIPELINE_ALPHATEST, char_texture);
+    batch = {true, buffer, offset + vertices * sizeof(drawvertex_t), vertices};
+}
+
 void Submit(VkBuffer buffer, VkDeviceSize offset, int vertices, drawpipeline_t which, texmgrtexture_t* texture) {
+    Draw_Flush();
+    Bind(buffer, offset, which, texture);
+    RecordDraw(static_cast<uint32_t>(vertices));
+}
+
+void Bind(VkBuffer buffer, VkDeviceSize offset, drawpipeline_t which, texmgrtexture_t* texture) {
     vulkanglobals_t& g = vulkan_globals;
     const int pass = vid_current_render_pass;
     const vulkanpipeline_t& pipeline = which == PIPELINE_ALPHATEST ? g.basic_alphatest_pipeline[pass]
@@ -42,11 +78,12 @@ void Submit(VkBuffer buffer, VkDeviceSize offset, int vertices, drawpipeline_t w
     if (texture)
         g.vk_cmd_bind_descriptor_sets(g.command_buffer, VK_PIPELINE_BIND_POINT_GRAPHICS, g.basic_pipeline_layout.handle,
                                       0, 1, &texture->descriptor_set, 0, nullptr);
-    g.vk_cmd_draw(g.command_buffer, static_cast<uint32_t>(vertices), 1, 0, 0);
 }
 
-uint8_t AlphaByte(float alpha) {
-    return static_cast<uint8_t>(FloatToInt<int>(alpha * 255) & 0xFF);
+// Colours and alphas past 0..1 would wrap around as bytes.
+uint8_t AlphaByte(float value) {
+    const float clamped = value < 0 ? 0 : value > 1 ? 1 : value;
+    return static_cast<uint8_t>(FloatToInt<int>(clamped * 255));
 }
 
 void RefreshScrap() {
@@ -64,13 +101,27 @@ void CharacterRect(drawvertex_t* v, int x, int y, int c) {
 
 }  // namespace
 
+void Draw_Flush() {
+    if (!batch.active) return;
+    batch.active = false;
+    RecordDraw(batch.vertices);
+}
+
+void Draw_ForgetBatch() {
+    batch.active = false;
+}
+
+int Draw_CallCount() {
+    return draw_calls;
+}
+
 void Draw_Character(int x, int y, int character) {
     const int c = character & 255;
     if (y <= -8 || c == ' ') return;
     VkBuffer buffer;
     VkDeviceSize offset;
     CharacterRect(Reserve(1, &buffer, &offset), x, y, c);
-    Submit(buffer, offset, RECT_VERTICES, PIPELINE_ALPHATEST, char_texture);
+    AddCharacterVertices(buffer, offset, RECT_VERTICES);
 }
 
 void Draw_String(int x, int y, const char* text) {

@@ -14,6 +14,14 @@ struct drawvertex_t {
 };
 static_assert(sizeof(drawvertex_t) == 24);
 
+// Records the characters that wait to be drawn together. Every binding, canvas change and pass end does it; code
+// that records other commands between 2D draws (a scissor change) calls it first.
+void Draw_Flush();
+// The frame begin's part: nothing of an earlier frame waits.
+void Draw_ForgetBatch();
+// Draws recorded so far, for statistics and tests.
+int Draw_CallCount();
+
 void Draw_Character(int x, int y, int character);
 void Draw_String(int x, int y, const char* text);
 void Draw_Pic(int x, int y, kpic_t* pic, float alpha, bool blend);

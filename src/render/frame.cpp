@@ -7,6 +7,7 @@
 #include "core/errors.h"
 #include "render/canvas.h"
 #include "render/device.h"
+#include "render/draw.h"
 #include "render/dynamic_buffers.h"
 #include "render/hooks.h"
 #include "render/layouts.h"
@@ -37,6 +38,9 @@ struct frameslot_t {
 };
 
 struct framestate_t {
+    bool recording;        // between a successful VID_BeginFrame and VID_EndFrame
+    bool scene_pass_open;  // begun through VID_BeginScenePass and not yet ended
+    bool image_acquired;   // the UI pass is open on an acquired image
     std::array<frameslot_t, NUM_FRAME_SLOTS> slots;
     std::array<VkSemaphore, MAX_SWAPCHAIN_IMAGES> render_finished;
     int current_slot;
@@ -193,6 +197,7 @@ bool VID_BeginFrame() {
     }
 
     R_SwapDynamicBuffers();
+    Draw_ForgetBatch();
     g.device_idle = false;
     g.current_pipeline = {};
 
@@ -209,6 +214,9 @@ bool VID_BeginFrame() {
     VK_Check(vkBeginCommandBuffer(g.command_buffer, &begin), "vkBeginCommandBuffer");
 
     FillSceneBeginInfos();
+    frame.recording = true;
+    frame.scene_pass_open = false;
+    frame.image_acquired = false;
     SetFullViewport(g.command_buffer);
     R_BindPipeline(VK_PIPELINE_BIND_POINT_GRAPHICS, g.basic_blend_pipeline[vid_current_render_pass]);
     GL_SetCanvas(CANVAS_NONE);
@@ -230,6 +238,7 @@ bool VID_AcquireSwapchainImage() {
         default: Sys_Error("Couldn't acquire next image");
     }
     ++vid_swapchain.num_acquired;
+    frame.image_acquired = true;
 
     VkRenderPassBeginInfo& info = g.ui_render_pass_begin_info;
     info = {VK_STRUCTURE_TYPE_RENDER_PASS_BEGIN_INFO};
@@ -247,6 +256,10 @@ uint32_t VID_AcquiredImage() {
 int32_t VID_EndFrame(int32_t swapchain_acquired) {
     vulkanglobals_t& g = vulkan_globals;
     frameslot_t& slot = frame.slots[frame.current_slot];
+    Draw_Flush();
+    frame.recording = false;
+    frame.image_acquired = false;
+    frame.scene_pass_open = false;
     R_SubmitStagingBuffers();
     R_FlushDynamicBuffers();
     if (swapchain_acquired == 1) {
@@ -276,8 +289,37 @@ int32_t VID_EndFrame(int32_t swapchain_acquired) {
     return frame.current_slot;
 }
 
+void VID_BeginScenePass(int begin_info) {
+    vkCmdBeginRenderPass(vulkan_globals.command_buffer, &vulkan_globals.main_render_pass_begin_infos[begin_info],
+                         VK_SUBPASS_CONTENTS_INLINE);
+    frame.scene_pass_open = true;
+}
+
+bool VID_ScenePassOpen() {
+    return frame.scene_pass_open;
+}
+
+void VID_EndScenePassRecorded() {
+    vkCmdEndRenderPass(vulkan_globals.command_buffer);
+    frame.scene_pass_open = false;
+}
+
+void VID_AbandonFrame() {
+    if (frame.recording) {
+        if (frame.image_acquired) {
+            VID_EndFrame(1);
+        } else {
+            if (frame.scene_pass_open) vkCmdEndRenderPass(vulkan_globals.command_buffer);
+            VID_EndFrame(0);
+        }
+    }
+    vid_current_render_pass = RENDER_PASS_SCENE;
+    vid_frame_in_progress = false;
+}
+
 void R_BindPipeline(VkPipelineBindPoint bind_point, const vulkanpipeline_t& pipeline) {
     vulkanglobals_t& g = vulkan_globals;
+    Draw_Flush();
     if (pipeline.handle == g.current_pipeline.handle) return;
     g.vk_cmd_bind_pipeline(g.command_buffer, bind_point, pipeline.handle);
     const VkPushConstantRange& range = pipeline.layout.push_constant_range;

@@ -55,6 +55,15 @@ bool VID_AcquireSwapchainImage();
 // The acquired image's index, valid between a successful acquisition and the frame end.
 uint32_t VID_AcquiredImage();
 
+// Begins the scene render pass with scene begin info 0 or 1 and remembers that it is open.
+void VID_BeginScenePass(int begin_info);
+bool VID_ScenePassOpen();
+// Ends the open scene render pass.
+void VID_EndScenePassRecorded();
+// Ends the frame that an error cut short, as the error unwinds: with an image acquired it is presented, else any
+// open scene pass is ended and the frame submitted without presenting. Nothing when no frame is being recorded.
+void VID_AbandonFrame();
+
 // Binds through the bound-pipeline cache, zero-filling a changed push-constant range.
 void R_BindPipeline(VkPipelineBindPoint bind_point, const vulkanpipeline_t& pipeline);
 

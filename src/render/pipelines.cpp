@@ -15,6 +15,8 @@ constexpr VkColorComponentFlags RGBA =
     VK_COLOR_COMPONENT_R_BIT | VK_COLOR_COMPONENT_G_BIT | VK_COLOR_COMPONENT_B_BIT | VK_COLOR_COMPONENT_A_BIT;
 
 std::array<VkShaderModule, SHADER_COUNT> modules;
+// Kept across swapchain rebuilds, so that a video restart does not compile every pipeline again.
+VkPipelineCache pipeline_cache;
 
 // The template that every graphics pipeline starts from; each pipeline changes only what differs.
 struct pipelinestate_t {
@@ -216,7 +218,7 @@ void InitDefaultPipelineState() {
 void CreateGraphics(vulkanpipeline_t& pipeline, const vulkanpipelinelayout_t& layout) {
     SetLayout(layout);
     VK_Check(
-        vkCreateGraphicsPipelines(vulkan_globals.device, VK_NULL_HANDLE, 1, &state.info, nullptr, &pipeline.handle),
+        vkCreateGraphicsPipelines(vulkan_globals.device, pipeline_cache, 1, &state.info, nullptr, &pipeline.handle),
         "vkCreateGraphicsPipelines");
     pipeline.layout = layout;
 }
@@ -228,7 +230,7 @@ void CreateCompute(vulkanpipeline_t& pipeline, const vulkanpipelinelayout_t& lay
     info.stage.flags = flags;
     info.layout = layout.handle;
     info.basePipelineIndex = -1;
-    VK_Check(vkCreateComputePipelines(vulkan_globals.device, VK_NULL_HANDLE, 1, &info, nullptr, &pipeline.handle),
+    VK_Check(vkCreateComputePipelines(vulkan_globals.device, pipeline_cache, 1, &info, nullptr, &pipeline.handle),
              "vkCreateComputePipelines");
     pipeline.layout = layout;
 }
@@ -494,6 +496,11 @@ void DestroyPipeline(vulkanpipeline_t& pipeline) {
 
 void R_CreatePipelines() {
     Sys_Printf("Creating pipelines\n");
+    if (pipeline_cache == VK_NULL_HANDLE) {
+        VkPipelineCacheCreateInfo info = {VK_STRUCTURE_TYPE_PIPELINE_CACHE_CREATE_INFO};
+        VK_Check(vkCreatePipelineCache(vulkan_globals.device, &info, nullptr, &pipeline_cache),
+                 "vkCreatePipelineCache");
+    }
     CreateShaderModules();
     InitDefaultPipelineState();
     CreateBasicPipelines();
@@ -504,6 +511,11 @@ void R_CreatePipelines() {
     CreatePostprocessPipeline();
     CreateComputePipelines();
     DestroyShaderModules();
+}
+
+void R_DestroyPipelineCache() {
+    if (pipeline_cache != VK_NULL_HANDLE) vkDestroyPipelineCache(vulkan_globals.device, pipeline_cache, nullptr);
+    pipeline_cache = VK_NULL_HANDLE;
 }
 
 void R_DestroyPipelines() {

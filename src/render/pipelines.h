@@ -4,3 +4,5 @@
 
 void R_CreatePipelines();
 void R_DestroyPipelines();
+// At shutdown, after the last pipeline.
+void R_DestroyPipelineCache();

@@ -1,6 +1,7 @@
 #include "render/scene_pass.h"
 
 #include "render/canvas.h"
+#include "render/draw.h"
 #include "render/frame.h"
 #include "render/render_cvars.h"
 #include "render/swapchain.h"
@@ -70,9 +71,10 @@ void RunScreenEffects(const scenepassend_t& frame) {
 
 bool GL_EndScenePass(const scenepassend_t& frame) {
     vulkanglobals_t& g = vulkan_globals;
+    Draw_Flush();
     GL_InvalidateCanvas();
     GL_SetCanvas(CANVAS_FULL);
-    vkCmdEndRenderPass(g.command_buffer);
+    VID_EndScenePassRecorded();
 
     if (!frame.waterwarp && frame.renderscale < 2) {
         VkMemoryBarrier barrier = {VK_STRUCTURE_TYPE_MEMORY_BARRIER};

@@ -522,6 +522,12 @@ void TexMgr_ResampleTexture(uint8_t* pixels, int width, int height, int new_widt
     std::memcpy(pixels, texmgr.resample_scratch.data(), bytes);
 }
 
+texmgrtexture_t* TexMgr_FindTexture(const void* owner, const char* name) {
+    for (texmgrtexture_t* t = texmgr.active_list; t; t = t->next)
+        if (t->owner == owner && std::strcmp(t->name, name) == 0) return t;
+    return nullptr;
+}
+
 int TexMgr_ActiveCount() {
     return texmgr.active_count;
 }

@@ -85,5 +85,7 @@ void TexMgr_DestroyTextureObjects(texmgrtexture_t* texture);
 void TexMgr_DestroyAllTextureObjects();
 // Resizes RGBA pixels in place; the buffer holds the larger of the two sizes.
 void TexMgr_ResampleTexture(uint8_t* pixels, int width, int height, int new_width, int new_height);
+// The active texture of that owner and name, or null.
+texmgrtexture_t* TexMgr_FindTexture(const void* owner, const char* name);
 int TexMgr_ActiveCount();
 texmgrtexture_t* TexMgr_ActiveList();

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "client/video_modes.h"
+#include "client/window_modes.h"
 
 namespace {
 
@@ -66,4 +67,18 @@ TEST(VideoModes, CurrentTakesTheDesktopInFullScreen) {
     const vidmode_t unvalidated = VID_ChooseStartupMode(cvars, {1000, 700, 0, 24, true}, true, xvfb_modes, 2,
                                                         std::vector<const char*>{"halvern", "-current"}.data());
     EXPECT_EQ(unvalidated.width, 1000);
+}
+
+TEST(VideoModes, TheMenuListsEachResolutionOnceAndAtMost600) {
+    std::vector<viddisplaymode_t> modes = {
+        {800, 600, 60, 32}, {800, 600, 75, 32}, {640, 480, 60, 16}, {800, 600, 60, 16}};
+    std::vector<vidresolution_t> list;
+    VID_BuildMenuResolutions(modes, list);
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0].width, 800);
+    EXPECT_EQ(list[1].width, 640);
+    modes.clear();
+    for (int i = 0; i < 700; ++i) modes.push_back({320 + i, 200, 60, 32});
+    VID_BuildMenuResolutions(modes, list);
+    EXPECT_EQ(list.size(), 600u);
 }

@@ -123,3 +123,26 @@ TEST(Frame, TheViewWarpsUnderLiquidWithoutValidationMessages) {
     EXPECT_NEAR(static_cast<int>(harness.ScreenPixel(160, 120) & 0xFF), 128, 1);
     EXPECT_EQ(harness.Stop(), "");
 }
+
+// A script HUD's error unwinds out of the middle of a frame; the host ends that frame before it recovers.
+TEST(Frame, AFrameCutShortByAnErrorIsEndedAndTheNextOneDraws) {
+    VulkanHarness harness;
+    harness.Start(320, 240);
+    const float grey[4] = {0.5f, 0.5f, 0.5f, 1};
+    VID_AbandonFrame();  // no frame: nothing to end
+    for (bool acquired : {false, true, false, true}) {
+        vid_frame_in_progress = true;
+        ASSERT_TRUE(VID_BeginFrame());
+        VID_BeginScenePass(0);
+        if (acquired) {
+            ASSERT_TRUE(GL_EndScenePass({false, 1, 0}));
+        }
+        VID_AbandonFrame();
+        EXPECT_FALSE(vid_frame_in_progress);
+        EXPECT_EQ(vid_current_render_pass, RENDER_PASS_SCENE);
+    }
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(harness.DrawClearedFrame(grey));
+    vkDeviceWaitIdle(vulkan_globals.device);
+    EXPECT_NEAR(static_cast<int>(harness.ScreenPixel(100, 100) & 0xFF), 128, 1);
+    EXPECT_EQ(harness.Stop(), "");
+}

@@ -6,6 +6,8 @@
 #include "render/canvas.h"
 #include "render/draw.h"
 #include "render/frame.h"
+#include "render/pictures.h"
+#include "render/scene_pass.h"
 #include "render/textures.h"
 #include "render/vid_state.h"
 #include "render/vulkan_globals.h"
@@ -46,6 +48,8 @@ TEST(Textures, OverwriteKeepsTheRecordAndUploadsOnlyChangedPixels) {
     pixels[0] = 1;
     EXPECT_EQ(TexMgr_LoadImage(&owner, "skin", 8, 8, SRC_RGBA, pixels.data(), "", 0, TEXFLAG_OVERWRITE), a);
     EXPECT_EQ(TexMgr_ActiveCount(), 5);
+    EXPECT_EQ(TexMgr_FindTexture(&owner, "skin"), a);
+    EXPECT_EQ(TexMgr_FindTexture(nullptr, "skin"), nullptr);
     ASSERT_TRUE(harness.DrawClearedFrame(black));
 
     TexMgr_FreeByOwner(&owner);
@@ -124,5 +128,80 @@ TEST(Drawing, FillsReachTheScreenThroughTheUIPass) {
     EXPECT_NEAR(static_cast<int>(harness.ScreenPixel(50, 30) & 0xFF), 200, 1);
     EXPECT_NEAR(static_cast<int>(harness.ScreenPixel(50, 120) & 0xFF), 100, 2);
     EXPECT_EQ(harness.ScreenPixel(200, 30), 0u);
+    EXPECT_EQ(harness.Stop(), "");
+}
+
+TEST(Drawing, AnUploadedPictureIsSampledOnTheScreen) {
+    VulkanHarness harness;
+    CoreFixture core;
+    StartCore(core, harness);
+    harness.Start(320, 240);
+    TexMgr_Init();
+    // 16 x 16 green with a mip chain, and a 4 x 4 indexed picture of palette entry 100, scaled up.
+    static std::array<uint8_t, 16 * 16 * 4> green;
+    for (size_t i = 0; i < green.size(); i += 4) green[i + 1] = 200, green[i + 3] = 255;
+    static std::array<uint8_t, 16> indices;
+    indices.fill(100);
+    kpic_t rgba = {
+        64, 64, TexMgr_LoadImage(nullptr, "green", 16, 16, SRC_RGBA, green.data(), "", 0, TEXFLAG_MIPMAP), 0, 0, 1, 1};
+    kpic_t indexed = {
+        64, 64, TexMgr_LoadImage(nullptr, "grey", 4, 4, SRC_INDEXED, indices.data(), "", 0, TEXFLAG_NEAREST), 0, 0,
+        1,  1};
+    for (int i = 0; i < 4; ++i) {
+        vid_frame_in_progress = true;
+        ASSERT_TRUE(VID_BeginFrame());
+        vkCmdBeginRenderPass(vulkan_globals.command_buffer, &vulkan_globals.main_render_pass_begin_infos[0],
+                             VK_SUBPASS_CONTENTS_INLINE);
+        ASSERT_TRUE(GL_EndScenePass({false, 1, 0}));
+        GL_SetCanvas(CANVAS_FULL);
+        Draw_Pic(20, 20, &rgba, 1, false);
+        Draw_Pic(120, 20, &indexed, 1, true);
+        VID_EndFrame(1);
+        vid_current_render_pass = RENDER_PASS_SCENE;
+        vid_frame_in_progress = false;
+    }
+    vkDeviceWaitIdle(vulkan_globals.device);
+    EXPECT_EQ(harness.ScreenPixel(50, 50), 0x00C800u);
+    EXPECT_EQ(harness.ScreenPixel(150, 50), 0x646464u);
+    EXPECT_EQ(harness.ScreenPixel(10, 10), 0u);
+    EXPECT_EQ(harness.Stop(), "");
+}
+
+TEST(Drawing, ConsecutiveCharactersAreOneDraw) {
+    VulkanHarness harness;
+    CoreFixture core;
+    StartCore(core, harness);
+    harness.Start(320, 240);
+    TexMgr_Init();
+    static std::array<uint8_t, 128 * 128 * 4> white;
+    white.fill(255);
+    char_texture = TexMgr_LoadImage(nullptr, "chars", 128, 128, SRC_RGBA, white.data(), "", 0, TEXFLAG_NEAREST);
+    int calls = 0;
+    for (int i = 0; i < 4; ++i) {
+        vid_frame_in_progress = true;
+        ASSERT_TRUE(VID_BeginFrame());
+        vkCmdBeginRenderPass(vulkan_globals.command_buffer, &vulkan_globals.main_render_pass_begin_infos[0],
+                             VK_SUBPASS_CONTENTS_INLINE);
+        ASSERT_TRUE(GL_EndScenePass({false, 1, 0}));
+        GL_SetCanvas(CANVAS_FULL);
+        const int before = Draw_CallCount();
+        for (int c = 0; c < 30; ++c) Draw_Character(c * 8, 0, 'A' + c % 26);
+        Draw_Character(0, -8, 'X');  // above the screen: nothing
+        Draw_Fill(0, 100, 8, 8, 0, 1);
+        Draw_Character(0, 200, 'B');
+        Draw_Character(8, 200, ' ');
+        Draw_Character(16, 200, 160);
+        VID_EndFrame(1);
+        calls = Draw_CallCount() - before;
+        vid_current_render_pass = RENDER_PASS_SCENE;
+        vid_frame_in_progress = false;
+    }
+    EXPECT_EQ(calls, 3);
+    vkDeviceWaitIdle(vulkan_globals.device);
+    EXPECT_EQ(harness.ScreenPixel(4, 4), 0xFFFFFFu);
+    EXPECT_EQ(harness.ScreenPixel(236, 4), 0xFFFFFFu);
+    EXPECT_EQ(harness.ScreenPixel(4, 204), 0xFFFFFFu);
+    EXPECT_EQ(harness.ScreenPixel(12, 204), 0u);
+    EXPECT_EQ(harness.ScreenPixel(20, 204), 0xFFFFFFu);
     EXPECT_EQ(harness.Stop(), "");
 }

@@ -10,6 +10,7 @@ bool slist_in_progress;
 bool slist_silent;
 int slist_scope;
 int slist_last_shown;
+unsigned slist_generation;
 
 namespace {
 
@@ -32,7 +33,8 @@ void SlistSendPoll(void*) {
     for (int i = 0; i < NET_DRIVER_COUNT; ++i) {
         if (!SearchesWith(i)) continue;
         net_current_driver = i;
-        net_driver_table[i].SearchForHosts(true);
+        // What a driver sends keeps the search open as long as what it hears does.
+        if (net_driver_table[i].SearchForHosts(true)) slist_active_time = Sys_DoubleTime();
     }
     if (Sys_DoubleTime() - slist_start_time < 0.5) NET_SchedulePollProcedure(&slist_send_procedure, 0.75);
 }
@@ -88,6 +90,7 @@ void NET_Slist_f() {
         slist_last_shown = 0;
     }
     slist_in_progress = true;
+    slist_generation++;
     slist_start_time = slist_active_time = Sys_DoubleTime();
     NET_SchedulePollProcedure(&slist_send_procedure, 0.0);
     NET_SchedulePollProcedure(&slist_poll_procedure, 0.1);

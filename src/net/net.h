@@ -107,6 +107,7 @@ extern bool slist_in_progress;
 extern bool slist_silent;
 extern int slist_scope;  // 0 console or connect (with loopback), 1 local network, 2 also master servers
 extern int slist_last_shown;
+extern unsigned slist_generation;  // counts the searches started
 
 extern cvar_t net_messagetimeout;
 extern cvar_t net_connecttimeout;

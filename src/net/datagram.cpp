@@ -4,6 +4,7 @@
 
 #include "core/byte_order.h"
 #include "core/console.h"
+#include "core/errors.h"
 #include "core/message.h"
 #include "net/drivers.h"
 #include "net/hooks.h"
@@ -195,7 +196,9 @@ uint8_t* Datagram_PacketBuffer() {
 }
 
 int Datagram_SendMessage(ksocket_t* sock, sizebuf_t* data) {
-    std::memcpy(sock->sendBuffer, data->data, static_cast<size_t>(data->cursize));
+    // Callers keep within the limits; past them the buffers would be overrun.
+    if (data->cursize > NET_MAXMESSAGE) Sys_Error("Datagram_SendMessage: message too big: %i", data->cursize);
+    if (data->cursize > 0) std::memcpy(sock->sendBuffer, data->data, static_cast<size_t>(data->cursize));
     sock->sendLength = data->cursize;
     sock->fragmentSize = sock->pendingFragmentSize;
     return SendFragment(sock, fragment_t::first);
@@ -220,7 +223,8 @@ bool Datagram_CanSendUnreliableMessage(ksocket_t*) {
 
 int Datagram_SendUnreliableMessage(ksocket_t* sock, sizebuf_t* data) {
     PutHeader(PKT_UNRELIABLE | static_cast<uint32_t>(data->cursize + NET_HEADERSIZE), sock->unreliableSendSeq++);
-    std::memcpy(packet + NET_HEADERSIZE, data->data, static_cast<size_t>(data->cursize));
+    if (data->cursize > MAX_DATAGRAM) Sys_Error("Datagram_SendUnreliableMessage: message too big: %i", data->cursize);
+    if (data->cursize > 0) std::memcpy(packet + NET_HEADERSIZE, data->data, static_cast<size_t>(data->cursize));
     if (LanOf(sock).Write(sock->socket, packet, data->cursize + NET_HEADERSIZE, &sock->address) == -1) return -1;
     dgram_stats.packetsSent++;
     return 1;

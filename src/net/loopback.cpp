@@ -144,7 +144,7 @@ int Loop_SendMessage(ksocket_t* sock, sizebuf_t* data) {
 
     uint8_t* at = peer->recvBuffer + peer->recvLength;
     WriteHead(at, RECORD_RELIABLE, data->cursize);
-    std::memcpy(at + 4, data->data, static_cast<size_t>(data->cursize));
+    if (data->cursize > 0) std::memcpy(at + 4, data->data, static_cast<size_t>(data->cursize));
     peer->recvLength = RoundDown4(peer->recvLength + data->cursize + 7);
     sock->canSend = false;
     return 1;
@@ -159,7 +159,7 @@ int Loop_SendUnreliableMessage(ksocket_t* sock, sizebuf_t* data) {
     uint8_t* at = peer->recvBuffer + peer->recvLength;
     WriteHead(at, RECORD_UNRELIABLE, data->cursize);
     for (int i = 0; i < 4; ++i) at[4 + i] = static_cast<uint8_t>(sequence >> (8 * i));
-    std::memcpy(at + 8, data->data, static_cast<size_t>(data->cursize));
+    if (data->cursize > 0) std::memcpy(at + 8, data->data, static_cast<size_t>(data->cursize));
     peer->recvLength = RoundDown4(peer->recvLength + data->cursize + 11);
     return 1;
 }

@@ -99,7 +99,7 @@ int ReceiveFrom(syssocket_t handle, uint8_t* buffer, int capacity, netaddr_t* fr
     if (socket->queue.empty()) return Fail(SOCKERR_WOULDBLOCK);
     const FakeDatagram datagram = socket->queue.front();
     if (!peek) socket->queue.pop_front();
-    std::memcpy(buffer, datagram.bytes.data(), datagram.bytes.size());
+    if (!datagram.bytes.empty()) std::memcpy(buffer, datagram.bytes.data(), datagram.bytes.size());
     if (from) *from = datagram.from;
     return static_cast<int>(datagram.bytes.size());
 }

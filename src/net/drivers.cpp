@@ -76,6 +76,7 @@ landriver_t lan_driver_table[LAN_DRIVER_COUNT] = {
         .GetSocketPort = WINS_GetSocketPort,
         .SetSocketPort = WINS_SetSocketPort,
         .listenSocket = 0,
+        .Wait = WINS_Wait,
     },
     {
         .name = "Winsock IPX",

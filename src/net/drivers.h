@@ -52,6 +52,9 @@ struct landriver_t {
     int (*GetSocketPort)(const netaddr_t* address);
     int (*SetSocketPort)(netaddr_t* address, int port);
     syssocket_t listenSocket;  // -1 when not listening
+    // Blocks until data waits on the socket or the time passes, so that a blocking wait does not spin; 0 when
+    // the time ran out.
+    int (*Wait)(syssocket_t socket, int milliseconds);
 };
 
 enum : int {

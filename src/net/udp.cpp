@@ -353,6 +353,10 @@ int WINS_SetSocketPort(netaddr_t* address, int port) {
     return 0;
 }
 
+int WINS_Wait(syssocket_t socket, int milliseconds) {
+    return Sockets().WaitReadable(socket, milliseconds) == 1 ? 1 : 0;
+}
+
 void WINIPV4_GetLocalAddress() {
     if (wins_my_address_known) return;
     char name[256];

@@ -31,5 +31,6 @@ int WINS_GetAddrFromName(const char* text, netaddr_t* address);
 int WINS_AddrCompare(const netaddr_t* a, const netaddr_t* b);
 int WINS_GetSocketPort(const netaddr_t* address);
 int WINS_SetSocketPort(netaddr_t* address, int port);
+int WINS_Wait(syssocket_t socket, int milliseconds);
 // Learns the machine's own address unless it is known already.
 void WINIPV4_GetLocalAddress();

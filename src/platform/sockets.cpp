@@ -5,6 +5,7 @@
 #include <net/if.h>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -151,6 +152,15 @@ int ReceiveFrom(syssocket_t socket, uint8_t* buffer, int capacity, netaddr_t* fr
     }
 }
 
+int WaitReadable(syssocket_t socket, int milliseconds) {
+    pollfd entry = {static_cast<int>(socket), POLLIN, 0};
+    for (;;) {
+        const int ready = poll(&entry, 1, milliseconds);
+        if (ready >= 0) return ready > 0 ? 1 : 0;
+        if (errno != EINTR) return Fail();
+    }
+}
+
 int EnableBroadcast(syssocket_t socket) {
     const int on = 1;
     return setsockopt(static_cast<int>(socket), SOL_SOCKET, SO_BROADCAST, &on, sizeof on) < 0 ? Fail() : 0;
@@ -239,6 +249,7 @@ const socketlayer_t system_sockets = {
     .Close = Close,
     .SendTo = SendTo,
     .ReceiveFrom = ReceiveFrom,
+    .WaitReadable = WaitReadable,
     .EnableBroadcast = EnableBroadcast,
     .LocalAddress = LocalAddress,
     .HostName = HostName,

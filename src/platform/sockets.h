@@ -54,6 +54,8 @@ struct socketlayer_t {
     // Bytes read; -1 with SOCKERR_WOULDBLOCK when nothing is waiting. A datagram longer than `capacity` is
     // discarded whole and the next one read. `peek` leaves the datagram waiting.
     int (*ReceiveFrom)(syssocket_t socket, uint8_t* buffer, int capacity, netaddr_t* from, bool peek);
+    // Blocks until a datagram waits or `milliseconds` pass; 1 when one waits, 0 when the time ran out.
+    int (*WaitReadable)(syssocket_t socket, int milliseconds);
     int (*EnableBroadcast)(syssocket_t socket);
     // The address the socket is bound to.
     int (*LocalAddress)(syssocket_t socket, netaddr_t* out);

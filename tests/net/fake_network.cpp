@@ -104,6 +104,15 @@ int ReceiveFrom(syssocket_t handle, uint8_t* buffer, int capacity, netaddr_t* fr
     return static_cast<int>(datagram.bytes.size());
 }
 
+// Nothing arrives while the program waits, so waiting is only time passing.
+int WaitReadable(syssocket_t handle, int milliseconds) {
+    FakeSocket* socket = Socket(handle);
+    if (!socket) return Fail(10009);
+    if (!socket->queue.empty()) return 1;
+    network->now += milliseconds / 1000.0;
+    return 0;
+}
+
 int EnableBroadcast(syssocket_t handle) {
     FakeSocket* socket = Socket(handle);
     if (!socket) return Fail(10009);
@@ -158,6 +167,7 @@ const socketlayer_t fake_sockets = {
     .Close = Close,
     .SendTo = SendTo,
     .ReceiveFrom = ReceiveFrom,
+    .WaitReadable = WaitReadable,
     .EnableBroadcast = EnableBroadcast,
     .LocalAddress = LocalAddress,
     .HostName = HostName,

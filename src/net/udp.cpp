@@ -56,23 +56,19 @@ void ForgetBroadcastSocket(syssocket_t socket) {
 }
 
 void ReadIpOption() {
-    const int index = COM_CheckParm("-ip");
-    if (!index) {
+    uint8_t ip[4];
+    if (!NET_BindAddressOption(ip)) {
         std::memset(wins_bind_address, 0, 4);
         std::memset(wins_my_address, 0, 4);
         wins_my_address_known = false;
         std::strcpy(my_ipv4_address, "INADDR_ANY");
         return;
     }
-    if (index + 1 >= com_argc) Sys_Error("NET_Init: you must specify an IP address after -ip");
-    const char* text = com_argv[index + 1];
-    uint8_t ip[4];
-    if (!Sys_ParseIPv4(text, ip)) Sys_Error("%s is not a valid IP address", text);
     std::memcpy(wins_bind_address, ip, 4);
     std::memcpy(wins_my_address, ip, 4);
     wins_my_address_known = true;
     wins_fixed_ip = true;
-    std::snprintf(my_ipv4_address, sizeof my_ipv4_address, "%s", text);
+    std::snprintf(my_ipv4_address, sizeof my_ipv4_address, "%s", com_argv[COM_CheckParm("-ip") + 1]);
 }
 
 void OpenBroadcastListener() {
@@ -160,6 +156,15 @@ int NamedAddress(const char* text, netaddr_t* address) {
 }
 
 }  // namespace
+
+bool NET_BindAddressOption(uint8_t ip[4]) {
+    const int index = COM_CheckParm("-ip");
+    if (!index) return false;
+    if (index + 1 >= com_argc) Sys_Error("NET_Init: you must specify an IP address after -ip");
+    const char* text = com_argv[index + 1];
+    if (!Sys_ParseIPv4(text, ip)) Sys_Error("%s is not a valid IP address", text);
+    return true;
+}
 
 syssocket_t WINS_Init() {
     if (COM_CheckParm("-noudp") || COM_CheckParm("-noudp4")) return -1;

@@ -11,6 +11,9 @@
 extern bool wins_started;
 extern int winsock_users;  // LAN drivers that have started the socket layer; shared with IPX
 
+// The address of "-ip" (fatal when it is missing or not an address); false without the option.
+bool NET_BindAddressOption(uint8_t ip[4]);
+
 syssocket_t WINS_Init();
 void WINS_Shutdown();
 syssocket_t WINS_Listen(bool state);

@@ -57,7 +57,7 @@ Bytes TgaFile(const RgbaImage& image, TgaOptions options) {
     out.Int8(0);  // no id field
     out.Int8(0);  // no colour map
     out.Int8(options.run_length ? 10 : 2);
-    for (int i = 0; i < 5; ++i) out.Int8(0);  // colour map specification
+    for (int i = 0; i < 5; ++i) out.Int8(0);  // colour map: first index, length, entry size
     out.Int16(0);                             // x origin
     out.Int16(0);                             // y origin
     out.Int16(image.width);

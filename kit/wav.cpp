@@ -33,13 +33,9 @@ Bytes WavFile(const WavSound& sound) {
     EndChunk(out, chunk);
 
     BeginChunk(out, "data", chunk);
-    for (int32_t sample : sound.samples) {
-        if (sound.bits == 16) {
-            out.Int16(sample);
-        } else {
-            out.Int8(sample);
-        }
-    }
+    // Each sample takes bits / 8 bytes, low byte first, so that 24-bit files can be written too.
+    for (int32_t sample : sound.samples)
+        for (int byte = 0; byte < sound.bits / 8; ++byte) out.Int8(sample >> (8 * byte));
     EndChunk(out, chunk);
 
     if (sound.loop_start >= 0) {

@@ -11,7 +11,7 @@ namespace kit {
 
 struct WavSound {
     int rate = 11025;
-    int bits = 8;  // 8: unsigned samples 0-255, 16: signed samples
+    int bits = 8;  // 8: unsigned samples 0-255, 16 (or 24): signed samples
     int channels = 1;
     // Stored as given, interleaved when there are several channels; values outside the width keep their low bits.
     std::vector<int32_t> samples;

@@ -96,7 +96,10 @@ int FindInPack(const searchpath_t* search, const packentry_t& entry, int* handle
             std::fclose(*file);
             *file = nullptr;
         }
-        if (!*file) return -1;
+        if (!*file) {
+            com_filesize = -1;
+            return -1;
+        }
     }
     return com_filesize;
 }
@@ -240,6 +243,31 @@ bool COM_IsValidGameDirName(const char* name) {
     return !std::strstr(name, "..") && !std::strpbrk(name, "/\\:");
 }
 
+const char* COM_GameList() {
+    static char list[sizeof com_gamenames + 8];
+    COM_Format(list, sizeof list, "%s%s%s", BASE_GAME, com_gamenames[0] ? ";" : "", com_gamenames);
+    return list;
+}
+
+bool COM_GameListFromArgs(char* list, size_t size) {
+    std::string names = BASE_GAME;
+    for (const bool dashed : {true, false}) {
+        for (int i = 1; i < Cmd_Argc(); ++i) {
+            const char* name = Cmd_Arg(i);
+            if ((name[0] == '-') != dashed) continue;
+            if (dashed) ++name;
+            if (!*name) continue;
+            if (!COM_IsValidGameDirName(name)) {
+                Con_Printf("gamedir should be a single directory name, not a path\n");
+                return false;
+            }
+            if (!IsBaseGame(name)) names += std::string(";") + name;
+        }
+    }
+    COM_Format(list, size, "%s", names.c_str());
+    return true;
+}
+
 void COM_AddGameDir(const char* name) {
     const size_t used = std::strlen(com_gamenames);
     COM_Format(com_gamenames + used, sizeof com_gamenames - used, "%s%s", used ? ";" : "", name);
@@ -321,7 +349,7 @@ int COM_FindFile(const char* filename, int* handle, FILE** file, unsigned int* p
             continue;
         }
         if (!JoinPath(path, search->directory, filename)) continue;
-        const std::string found = Sys_FindFile(path.c_str());
+        const std::string found = Sys_FindFileIn(search->directory, filename);
         if (found.empty()) continue;
         if (path_id) *path_id = search->path_id;
         return FindInDirectory(found, handle, file);

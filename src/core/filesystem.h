@@ -2,6 +2,7 @@
 // may not climb out of the game directories. Files are written to `com_gamedir`.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
@@ -51,6 +52,12 @@ void COM_AddGameDir(const char* name);
 // Replaces every modification directory with the ';'-separated list (the base game, empty elements and repeats
 // are left out); later names have the higher priority.
 void COM_SetGameDirs(const char* list);
+// The names `game` shows: "ux1", then ";" and `com_gamenames` when modifications are in use.
+const char* COM_GameList();
+// The list that `game` was asked for by the current command's arguments: "ux1", then the names given with a
+// leading '-' (without it), then the others, each after ';' (the base game left out; an empty argument stands for
+// it). False, after the message, when a name is not a single directory name.
+bool COM_GameListFromArgs(char* list, size_t size);
 // Not empty, not ".", and without "..", '/', '\' or ':'.
 bool COM_IsValidGameDirName(const char* name);
 void COM_Path_f();

@@ -136,7 +136,7 @@ void ParseLine(char* cursor, int line) {
 
 void ParseText() {
     char* cursor = loc.text;
-    if (std::memcmp(cursor, "\xEF\xBB\xBF", 3) == 0) cursor += 3;
+    if (std::strncmp(cursor, "\xEF\xBB\xBF", 3) == 0) cursor += 3;
     for (int line = 1; cursor; ++line) {
         char* newline = std::strchr(cursor, '\n');
         if (newline) *newline = 0;

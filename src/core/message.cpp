@@ -6,6 +6,7 @@
 #include "core/console.h"
 #include "core/errors.h"
 #include "core/hunk.h"
+#include "core/numbers.h"
 
 sizebuf_t net_message;
 int32_t msg_readcount;
@@ -15,9 +16,7 @@ namespace {
 
 // Halves go away from zero; the sum and the truncation are done in double precision.
 int64_t RoundHalfAway(double x) {
-    const double rounded = x > 0 ? x + 0.5 : x - 0.5;
-    if (!(rounded > -9.3e18 && rounded < 9.3e18)) return INT64_MIN;
-    return static_cast<int64_t>(rounded);
+    return FloatToInt<int64_t>(x > 0 ? x + 0.5 : x - 0.5);
 }
 
 // Coordinates and angles of outside values wrap: only the low bits of the integer are written.
@@ -26,8 +25,7 @@ int32_t LowBits(int64_t value) {
 }
 
 int32_t Truncate(float value) {
-    if (!(value > -2147483649.0f && value < 2147483648.0f)) return INT32_MIN;
-    return static_cast<int32_t>(value);
+    return FloatToInt<int32_t>(value);
 }
 
 bool CanRead(int count) {

@@ -39,17 +39,20 @@ void BuildIndex(packfile_t* pack) {
     }
 }
 
-// Reads the records into `files` and returns how many lie inside the pack.
-int ReadDirectory(const char* path, FILE* file, int32_t dirofs, int32_t dirlen, long packlength, packentry_t* files) {
-    const int count = dirlen / static_cast<int>(PACK_RECORD_SIZE);
-    std::vector<uint8_t> directory(static_cast<size_t>(count) * PACK_RECORD_SIZE);
+// The raw directory records; fatal when they cannot be read whole.
+std::vector<uint8_t> ReadDirectory(const char* path, FILE* file, int32_t dirofs, int32_t dirlen) {
+    std::vector<uint8_t> directory(static_cast<size_t>(dirlen / static_cast<int>(PACK_RECORD_SIZE)) * PACK_RECORD_SIZE);
     if (std::fseek(file, dirofs, SEEK_SET) != 0 ||
         std::fread(directory.data(), 1, directory.size(), file) != directory.size())
         Sys_Error("Invalid packfile %s (dirlen: %i, dirofs: %i)", path, dirlen, dirofs);
+    return directory;
+}
 
+// Copies the records that lie inside the pack into `files` and returns how many there are.
+int ConvertEntries(const char* path, const std::vector<uint8_t>& directory, long packlength, packentry_t* files) {
     int kept = 0;
     ByteReader reader(directory.data(), directory.size());
-    for (int i = 0; i < count; ++i) {
+    while (reader.Remaining() >= PACK_RECORD_SIZE) {
         const std::span<const uint8_t> record = reader.Take(PACK_RECORD_SIZE);
         packentry_t& entry = files[kept];
         // The name runs to its zero byte, even past its 56-byte field, and keeps at most 63 characters.
@@ -101,12 +104,13 @@ packfile_t* COM_OpenPackFile(const char* path) {
     }
     if (numfiles > MAX_FILES_IN_PACK) Sys_Error("%s has %i files", path, numfiles);
 
+    const std::vector<uint8_t> directory = ReadDirectory(path, file, dirofs, dirlen);
     auto* files = static_cast<packentry_t*>(Z_Malloc(numfiles * static_cast<int>(sizeof(packentry_t))));
     auto* pack = new packfile_t{};
     COM_Format(pack->filename, sizeof pack->filename, "%s", path);
     pack->handle = handle;
     pack->files = files;
-    pack->numfiles = ReadDirectory(path, file, dirofs, dirlen, packlength, files);
+    pack->numfiles = ConvertEntries(path, directory, packlength, files);
     BuildIndex(pack);
     return pack;
 }

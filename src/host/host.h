@@ -17,6 +17,8 @@ void Host_FrameBody(double elapsed);
 void Host_WriteConfig();
 void Host_MaxFpsChanged(cvar_t* var);
 void Host_Version_f();
+// `game`: replaces the modification directories and reloads what came from them.
+void COM_Game_f();
 
 extern double netaccumulator;  // time gathered for fixed-length network ticks
 extern int host_tickcount;     // network ticks run since start

@@ -64,7 +64,7 @@ void QueueFirstScripts() {
     Cbuf_AddText("exec autoexec.cfg\n");
     Cbuf_AddText("stuffcmds\n");
     Cbuf_Execute();
-    // No server layer is linked in yet, so none can have started.
+    // Nothing in this program can start a server yet, so the start map is always asked for.
     Cbuf_AddText("map start\n");
 }
 
@@ -93,6 +93,7 @@ void Host_Init() {
 
 void Host_InitLocal() {
     Cmd_AddCommand("version", Host_Version_f);
+    Cmd_AddCommand("game", COM_Game_f);
     Host_InitCommands();
     for (cvar_t* var : host_cvars) Cvar_RegisterVariable(var);
     Cvar_SetCallback(&host_maxfps, Host_MaxFpsChanged);

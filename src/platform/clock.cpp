@@ -1,6 +1,9 @@
 #include "platform/clock.h"
 
 #include <SDL.h>
+#include <time.h>
+
+#include <cerrno>
 
 namespace {
 

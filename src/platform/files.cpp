@@ -35,11 +35,12 @@ std::string FindEntryNoCase(const std::string& directory, std::string_view name)
     return found;
 }
 
-// Each element is matched exactly when it exists as written, else ignoring case.
-std::string ResolveNoCase(const std::string& path) {
-    std::string resolved;
-    size_t start = 0;
-    if (!path.empty() && path[0] == '/') {
+// The elements of `path` after `root` (taken as it is) are matched exactly when they exist as written, else
+// ignoring case.
+std::string ResolveNoCase(const std::string& root, const std::string& path) {
+    std::string resolved = root;
+    size_t start = root.size();
+    if (resolved.empty() && !path.empty() && path[0] == '/') {
         resolved = "/";
         start = 1;
     }
@@ -64,16 +65,29 @@ std::string ResolveNoCase(const std::string& path) {
     return resolved;
 }
 
-}  // namespace
-
-std::string Sys_FindFile(const char* path) {
+std::string WithSlashes(const char* path) {
     std::string normalized(path);
     for (char& c : normalized)
         if (c == '\\') c = '/';
-    if (IsRegularFile(normalized)) return normalized;
-    std::string resolved = ResolveNoCase(normalized);
+    return normalized;
+}
+
+std::string FindFrom(const std::string& root, const std::string& path) {
+    if (IsRegularFile(path)) return path;
+    std::string resolved = ResolveNoCase(root, path);
     if (!resolved.empty() && IsRegularFile(resolved)) return resolved;
     return {};
+}
+
+}  // namespace
+
+std::string Sys_FindFile(const char* path) {
+    return FindFrom({}, WithSlashes(path));
+}
+
+std::string Sys_FindFileIn(const char* directory, const char* name) {
+    const std::string root = WithSlashes(directory);
+    return FindFrom(root, root + "/" + WithSlashes(name));
 }
 
 FILE* Sys_FileOpenRead(const char* path) {

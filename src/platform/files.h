@@ -9,6 +9,8 @@
 FILE* Sys_FileOpenRead(const char* path);
 // The path of the regular file that Sys_FileOpenRead would open; empty when there is none.
 std::string Sys_FindFile(const char* path);
+// As Sys_FindFile for `directory`/`name`, with the directory taken as written and only the name matched in any case.
+std::string Sys_FindFileIn(const char* directory, const char* name);
 // The length of an open stream, or -1; the position is kept.
 long Sys_FileLength(FILE* file);
 

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "core/cmd.h"
 #include "core/command_line.h"
 #include "core/errors.h"
 #include "core/file_table.h"
@@ -212,6 +214,56 @@ TEST(FileSystem, BasedirLosesOneTrailingSeparator) {
     CoreFixture core;
     core.StartFiles(dir.path.string() + "/");
     EXPECT_STREQ(com_basedir, dir.path.string().c_str());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FileSystem, GameArgumentsBuildTheListWithDashedNamesFirst) {
+    CoreFixture core;
+    const struct {
+        const char* line;
+        bool valid;
+        const char* list;
+    } cases[] = {
+        {"game mymod -valke", true, "ux1;valke;mymod"},
+        {"game mymod mymod", true, "ux1;mymod;mymod"},
+        {"game UX1 \"\" - b", true, "ux1;b"},
+        {"game ../x", false, ""},
+        {"game a:b", false, ""},
+    };
+    for (const auto& c : cases) {
+        Cmd_TokenizeString(c.line);
+        char list[1024] = "";
+        EXPECT_EQ(COM_GameListFromArgs(list, sizeof list), c.valid) << c.line;
+        EXPECT_STREQ(list, c.list) << c.line;
+        EXPECT_EQ(core.Output(), c.valid ? "" : "gamedir should be a single directory name, not a path\n");
+    }
+}
+
+TEST(FileSystem, TheGameListNamesTheBaseAndTheModifications) {
+    ScratchDir dir;
+    CoreFixture core;
+    core.StartFiles(dir.path.string());
+    EXPECT_STREQ(COM_GameList(), "ux1");
+    COM_SetGameDirs("ux1;valke;mymod;MYMOD");
+    EXPECT_STREQ(COM_GameList(), "ux1;valke;mymod");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FileSystem, AShortReadLoadsNothing) {
+    ScratchDir dir;
+    dir.Write("ux1/pak0.pak", Pack({Entry("big.txt", std::string(5000, 'b'))}));
+    CoreFixture core;
+    core.StartFiles(dir.path.string());
+    std::filesystem::resize_file(dir.path / "ux1/pak0.pak", 100);
+    EXPECT_EQ(COM_LoadFile("big.txt", LOADFILE_ZONE, nullptr), nullptr);
+    EXPECT_EQ(COM_LoadFileMalloc("big.txt"), nullptr);
+    EXPECT_NE(core.Output().find("COM_LoadFile: couldn't read big.txt"), std::string::npos);
 }
 
 }  // namespace

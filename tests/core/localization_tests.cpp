@@ -123,3 +123,14 @@ TEST(Localization, ALongExpansionIsCutAt1023Characters) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Localization, TextsShorterThanTheByteOrderMarkLoad) {
+    LocFixture loc;
+    EXPECT_NE(loc.Load("\xEF").find("No localized strings"), std::string::npos);
+    EXPECT_NE(loc.Load("a=").find("Loaded 1 strings"), std::string::npos);
+    EXPECT_STREQ(LOC_GetString("$a"), "");
+}
+
+}  // namespace

@@ -29,6 +29,7 @@ TEST(Mathlib, AnglesGiveTheOrientationVectors) {
 TEST(Mathlib, VectorsGiveAnglesWithUpwardsNegative) {
     const vec3_t up = {{0, 0, 1}};
     const vec3_t back = {{-1, 0, 0}};
+    const vec3_t left = {{0, -1, 0}};
     const struct {
         vec3_t forward;
         const vec3_t* up;
@@ -36,7 +37,7 @@ TEST(Mathlib, VectorsGiveAnglesWithUpwardsNegative) {
     } cases[] = {
         {{{0, 0, 1}}, nullptr, {{-90, 0, 0}}}, {{{0, 0, -1}}, nullptr, {{90, 0, 0}}},
         {{{1, 0, 1}}, nullptr, {{-45, 0, 0}}}, {{{0, 1, 0}}, &up, {{0, 90, 0}}},
-        {{{0, 0, 1}}, &back, {{-90, 0, 0}}},   {{{1, 0, 0}}, &((const vec3_t&)vec3_t{{0, -1, 0}}), {{0, 0, 90}}},
+        {{{0, 0, 1}}, &back, {{-90, 0, 0}}},   {{{1, 0, 0}}, &left, {{0, 0, 90}}},
     };
     for (const auto& c : cases) ExpectNear(VectorToAnglesWithUp(c.forward, c.up), c.angles, "angles");
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -97,6 +98,7 @@ TEST(Pack, ANameWithoutTerminatorRunsIntoTheOffsetBytes) {
     ASSERT_NE(pack, nullptr);
     EXPECT_EQ(pack->numfiles, 0);
     EXPECT_NE(core.Output().find(std::string(56, 'n') + "AAAA"), std::string::npos);
+    COM_ClosePackFile(pack);
 }
 
 TEST(Pack, LookupsFindTheFirstOfEqualNamesAmong2048) {
@@ -116,14 +118,18 @@ TEST(Pack, LookupsFindTheFirstOfEqualNamesAmong2048) {
     }
     EXPECT_EQ(COM_FindPackEntry(pack, "File7"), nullptr);
     EXPECT_EQ(COM_FindPackEntry(pack, "file2047"), nullptr);
+    COM_ClosePackFile(pack);
 }
 
 TEST(Pack, ThirtyOnePacksFillTheFileTable) {
     ScratchDir dir;
     CoreFixture core;
     const std::string path = Opened(dir, kit::PackFile(std::vector<kit::PackEntry>{{"a", {1}}}));
-    for (int i = 1; i < MAX_FILE_HANDLES; ++i) ASSERT_NE(COM_OpenPackFile(path.c_str()), nullptr);
+    std::vector<packfile_t*> packs;
+    for (int i = 1; i < MAX_FILE_HANDLES; ++i) packs.push_back(COM_OpenPackFile(path.c_str()));
+    EXPECT_EQ(std::count(packs.begin(), packs.end(), nullptr), 0);
     EXPECT_THROW(COM_OpenPackFile(path.c_str()), SysError);
+    for (packfile_t* pack : packs) COM_ClosePackFile(pack);
 }
 
 }  // namespace

@@ -195,3 +195,18 @@ TEST(Frame, AHostErrorEndsARedirectLeftOpen) {
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "inside\nHost_Error: cut short\nafter\n");
     EXPECT_EQ(redirected, "");
 }
+
+// The print of the error draws a frame before the client has signed on, and that draw fails again.
+TEST(Frame, AHostErrorWhileOneIsHandledIsFatal) {
+    Host host;
+    Con_Init();
+    core_hooks.UpdateScreen = [] { Host_Error("drawing failed"); };
+    testing::internal::CaptureStdout();
+    try {
+        Host_FrameBody(0.1);
+        FAIL() << "no fatal error";
+    } catch (const SysError& error) {
+        EXPECT_STREQ(error.what(), "Host_Error: recursively entered");
+    }
+    testing::internal::GetCapturedStdout();
+}

@@ -40,6 +40,15 @@ TEST(Files, OpenTheExactNameFirstThenAnyCaseWithEitherSeparator) {
     EXPECT_NE(Sys_FindFile((base + "/MAPS/START.BSP").c_str()), "");
 }
 
+TEST(Files, InADirectoryOnlyTheNameIsMatchedInAnyCase) {
+    ScratchDir dir;
+    dir.Write("Game/Maps/E1.bsp", "x");
+    const std::string game = (dir.path / "Game").string();
+    EXPECT_EQ(Sys_FindFileIn(game.c_str(), "maps\\e1.BSP"), game + "/Maps/E1.bsp");
+    EXPECT_EQ(Sys_FindFileIn((dir.path / "GAME").c_str(), "Maps/E1.bsp"), "");
+    EXPECT_EQ(Sys_FindFileIn(game.c_str(), "Maps"), "");
+}
+
 TEST(Files, OnlyRegularFilesOpen) {
     ScratchDir dir;
     dir.Write("sub/file", "x");

@@ -90,3 +90,27 @@ TEST(Client, AMissingColourMapIsFatal) {
     EXPECT_EQ(run.exitcode, 1);
     EXPECT_THAT(run.err, HasSubstr("\nKORVA ERROR: Couldn't load gfx/colormap.lmp\n\n"));
 }
+
+TEST(Dedicated, MemorySwitchesSizeTheHunkAndTheZone) {
+    const struct {
+        std::vector<std::string> arguments;
+        std::string hunk_line;
+        std::string zone_line;
+    } cases[] = {
+        {{}, ":402653184 total hunk size\n", ": 4194336     zone (TOTAL)\n"},
+        {{"-zone", "512"}, ":402653184 total hunk size\n", ":  524320     zone (TOTAL)\n"},
+        {{"-minmemory"}, ": 5570560 total hunk size\n", ": 4194336     zone (TOTAL)\n"},
+        {{"-valke", "-minmemory"}, ": 6619136 total hunk size\n", ": 4194336     zone (TOTAL)\n"},
+        {{"-heapsize", "8192", "-minmemory"}, ": 5570560 total hunk size\n", ": 4194336     zone (TOTAL)\n"},
+        {{"-heapsize", "6000"}, ": 6144000 total hunk size\n", ": 4194336     zone (TOTAL)\n"},
+    };
+    for (const auto& c : cases) {
+        Game game;
+        std::vector<std::string> arguments = {"-dedicated"};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        const processresult_t run = RunHalvern(game.scratch.path, arguments, "hunk_print\nquit\n");
+        EXPECT_EQ(run.exitcode, 0) << run.out << run.err;
+        EXPECT_THAT(run.out, HasSubstr(c.hunk_line)) << c.hunk_line;
+        EXPECT_THAT(run.out, HasSubstr(c.zone_line)) << c.zone_line;
+    }
+}

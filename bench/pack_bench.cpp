@@ -1,0 +1,96 @@
+// How finding a file scales with the size of its pack: a lookup among 2048 entries should cost at most twice what
+// it costs among 16.
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "core/cache.h"
+#include "core/filesystem.h"
+#include "core/hunk.h"
+#include "core/pack.h"
+#include "core/zone.h"
+
+namespace {
+
+// The fastest of several runs, in nanoseconds per operation.
+template <typename F>
+double NanosPerOperation(int operations, F&& run) {
+    double best = 1e30;
+    for (int attempt = 0; attempt < 7; attempt++) {
+        const auto start = std::chrono::steady_clock::now();
+        run();
+        const auto end = std::chrono::steady_clock::now();
+        best = std::min(best, std::chrono::duration<double, std::nano>(end - start).count() / operations);
+    }
+    return best;
+}
+
+std::string EntryName(int i) {
+    return "sound/bench/entry" + std::to_string(i * 7919 % 10007) + ".wav";
+}
+
+void PutInt32(std::string& out, int32_t value) {
+    for (int i = 0; i < 4; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+// A pack of `count` empty entries.
+std::string WritePack(const std::string& directory, int count) {
+    std::string bytes = "PACK";
+    PutInt32(bytes, 12);
+    PutInt32(bytes, count * 64);
+    for (int i = 0; i < count; ++i) {
+        std::string name = EntryName(i);
+        name.resize(56, '\0');
+        bytes += name;
+        PutInt32(bytes, 12);
+        PutInt32(bytes, 0);
+    }
+    const std::string path = directory + "/pak" + std::to_string(count) + ".pak";
+    FILE* file = std::fopen(path.c_str(), "wb");
+    std::fwrite(bytes.data(), 1, bytes.size(), file);
+    std::fclose(file);
+    return path;
+}
+
+double LookupCost(const packfile_t* pack) {
+    constexpr int lookups = 400000;
+    std::vector<std::string> names;
+    for (int i = 0; i < 16; ++i) names.push_back(EntryName(i));
+    int found = 0;
+    const double cost = NanosPerOperation(lookups, [&] {
+        for (int i = 0; i < lookups; i++) found += COM_FindPackEntry(pack, names[i % 16].c_str()) != nullptr;
+    });
+    if (found == 0) std::printf("nothing found\n");
+    return cost;
+}
+
+}  // namespace
+
+int main() {
+    static std::vector<unsigned char> memory(64 << 20);
+    Hunk_Init(memory.data(), static_cast<int>(memory.size()));
+    Cache_Init();
+    Z_ClearZone(Hunk_Alloc(16 << 20, "zone"), 16 << 20);
+
+    char directory[] = "/tmp/hvbenchXXXXXX";
+    if (!mkdtemp(directory)) return 1;
+    const std::string small_path = WritePack(directory, 16), large_path = WritePack(directory, 2048);
+    packfile_t* small = COM_OpenPackFile(small_path.c_str());
+    packfile_t* large = COM_OpenPackFile(large_path.c_str());
+    const double small_cost = LookupCost(small), large_cost = LookupCost(large);
+    COM_ClosePackFile(small);
+    COM_ClosePackFile(large);
+    std::remove(small_path.c_str());
+    std::remove(large_path.c_str());
+    rmdir(directory);
+
+    const double ratio = large_cost / small_cost;
+    std::printf("%-44s %6.2f  (target at most %.1f)%s\n", "pack lookup, 2048 against 16 entries", ratio, 2.0,
+                ratio <= 2.0 ? "" : "  MISSED");
+    return ratio <= 2.0 ? 0 : 1;
+}

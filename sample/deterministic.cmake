@@ -1,0 +1,21 @@
+# Runs the generator twice into fresh directories and compares the packs byte for byte; each run must take under
+# 20 seconds.
+file(REMOVE_RECURSE ${WORK})
+foreach(run a b)
+    string(TIMESTAMP start "%s")
+    execute_process(COMMAND ${GENERATOR} ${SOURCE} ${WORK}/${run} RESULT_VARIABLE result)
+    string(TIMESTAMP end "%s")
+    if(NOT result EQUAL 0)
+        message(FATAL_ERROR "the generator failed: ${result}")
+    endif()
+    math(EXPR seconds "${end} - ${start}")
+    if(seconds GREATER_EQUAL 20)
+        message(FATAL_ERROR "the generator took ${seconds} s")
+    endif()
+endforeach()
+execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${WORK}/a/ux1/pak0.pak ${WORK}/b/ux1/pak0.pak
+                RESULT_VARIABLE different)
+if(different)
+    message(FATAL_ERROR "two runs wrote different packs")
+endif()
+file(REMOVE_RECURSE ${WORK})

@@ -1,0 +1,44 @@
+#include <strings.h>
+
+#include "core/cache.h"
+#include "core/cmd.h"
+#include "core/cmd_buffer.h"
+#include "core/console.h"
+#include "core/filesystem.h"
+#include "core/host_state.h"
+#include "core/name_lists.h"
+#include "core/wad.h"
+#include "host/host.h"
+
+namespace {
+
+void SwitchGames(const char* list) {
+    Host_WriteConfig();
+    COM_SetGameDirs(list);
+    Cache_Flush_f();
+    if (!host_dedicated) W_LoadWadFile("gfx.wad");
+    // Built afresh, so that the maps and demos of a modification that was left are no longer offered.
+    Host_FreeNameList(&extralevels);
+    Host_FreeNameList(&demolist);
+    Host_BuildMapList();
+    Host_BuildDemoList();
+    Con_Printf("\"game\" changed to \"%s\"\n", COM_GameList());
+    Cbuf_AddText("exec korva.rc\n");
+    Cbuf_AddText("vid_unlock\n");
+}
+
+}  // namespace
+
+void COM_Game_f() {
+    if (Cmd_Argc() < 2) {
+        Con_Printf("\"game\" is \"%s\"\n", COM_GameList());
+        return;
+    }
+    char list[sizeof com_gamenames];
+    if (!COM_GameListFromArgs(list, sizeof list)) return;
+    if (strcasecmp(list, COM_GameList()) == 0) {
+        Con_Printf("\"game\" is already \"%s\"\n", COM_GameList());
+        return;
+    }
+    SwitchGames(list);
+}

@@ -13,7 +13,8 @@
 #include "net/net.h"
 #include "net/udp.h"
 
-NetFixture::NetFixture(std::vector<std::string> arguments, bool dedicated) {
+NetFixture::NetFixture(std::vector<std::string> arguments, bool dedicated, bool system_sockets) {
+    if (system_sockets) Sys_SetSockets(nullptr);
     argv_storage = {"halvern"};
     argv_storage.insert(argv_storage.end(), arguments.begin(), arguments.end());
     for (const std::string& argument : argv_storage) argv.push_back(argument.c_str());

@@ -12,7 +12,8 @@
 struct ksocket_t;
 
 struct NetFixture {
-    explicit NetFixture(std::vector<std::string> arguments = {}, bool dedicated = false);
+    // `system_sockets` runs over the machine's real sockets instead of the fake network (whose clock stays).
+    explicit NetFixture(std::vector<std::string> arguments = {}, bool dedicated = false, bool system_sockets = false);
     ~NetFixture();
 
     // Commands run through the buffer, with what they printed.

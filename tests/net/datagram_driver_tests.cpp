@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "core/cmd.h"
+#include "core/cvar.h"
 #include "net/datagram.h"
 #include "net/drivers.h"
 #include "net/net.h"
@@ -155,6 +157,47 @@ TEST(DatagramDriver, Test2WalksTheRulesUntilAnEmptyReply) {
     net.network.Advance(0.05);
     NET_Poll();
     EXPECT_EQ(net.network.sent.size(), before);  // ended: nothing more is asked
+}
+
+}  // namespace
+
+namespace {
+
+// Noise shaped like every reply a search, `test` and `test2` wait for, from a master and from strangers.
+TEST(DatagramDriver, NoiseDuringSearchesAndTestsHarmsNothing) {
+    NetFixture net;
+    Cvar_Set("net_master1", "127.0.0.50:27950");
+    slist_scope = 2;
+    NET_Slist_f();
+    net.Run("test 127.0.0.3\ntest2 127.0.0.3\n");
+    std::mt19937 random(7);
+    const char* prefixes[] = {"\xFF\xFF\xFF\xFFgetserversResponse", "\xFF\xFF\xFF\xFFinfoResponse\n",
+                              "\xFF\xFF\xFF\xFF", "\x80\x00", ""};
+    for (int round = 0; round < 200; ++round) {
+        for (const FakeSocket& socket : net.network.sockets) {
+            if (!socket.open) continue;
+            const std::string prefix = prefixes[random() % std::size(prefixes)];
+            Bytes bytes(prefix.begin(), prefix.end());
+            const size_t extra = random() % 300;
+            for (size_t i = 0; i < extra; ++i) bytes.push_back(static_cast<uint8_t>(random() % 4 ? random() : '\\'));
+            if (prefix == "\x80\x00" && bytes.size() >= 4) {
+                bytes[2] = static_cast<uint8_t>(bytes.size() >> 8);
+                bytes[3] = static_cast<uint8_t>(bytes.size());
+                bytes[4] = static_cast<uint8_t>(0x83 + random() % 3);
+            }
+            netaddr_t to = socket.bound;
+            to.ip[0] = 127, to.ip[3] = 1;
+            const uint8_t sender = random() % 2 ? 50 : static_cast<uint8_t>(random());
+            net.network.Inject(Ipv4(127, 0, 0, sender, random() % 2 ? 27950 : 26000), to, bytes);
+        }
+        net.network.Advance(0.05);
+        NET_Poll();
+        if (!slist_in_progress) {
+            slist_scope = 2;
+            NET_Slist_f();
+        }
+    }
+    EXPECT_LE(net_host_cache_count, unsigned{HOSTCACHESIZE});
 }
 
 }  // namespace

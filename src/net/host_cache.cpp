@@ -81,6 +81,12 @@ void NET_Poll() {
     }
 }
 
+void NET_SleepUntilPoll() {
+    if (!net_poll_list) return;
+    const double wait = net_poll_list->dueTime - Sys_DoubleTime();
+    if (wait * 1000 >= 1) Sys_Sleep(static_cast<int>((wait < 0.1 ? wait : 0.1) * 1000));
+}
+
 void NET_Slist_f() {
     if (slist_in_progress) return;
     if (!slist_silent) {

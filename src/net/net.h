@@ -139,6 +139,8 @@ int NET_QueryAddresses(std::span<char[NET_NAMELEN]> addresses);
 
 void NET_SchedulePollProcedure(pollprocedure_t* proc, double delay);
 void NET_Poll();
+// Sleeps until the next poll procedure is due (at most 0.1 s), for callers that block on a search.
+void NET_SleepUntilPoll();
 
 void NET_Slist_f();
 void NET_PrintSlistRows();

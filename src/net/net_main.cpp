@@ -241,7 +241,10 @@ ksocket_t* NET_Connect(const char* host, std::span<char> reason) {
     } else {
         slist_silent = host != nullptr;
         NET_Slist_f();
-        while (slist_in_progress) NET_Poll();
+        while (slist_in_progress) {
+            NET_Poll();
+            NET_SleepUntilPoll();
+        }
         if (!host) {
             if (net_host_cache_count != 1) return nullptr;
             Con_Printf("Connecting to...\n%s @ %s\n\n", net_host_cache[0].name, net_host_cache[0].cname);

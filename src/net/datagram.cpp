@@ -50,7 +50,7 @@ int SendFragment(ksocket_t* sock, fragment_t which) {
         sequence = sock->sendSeq++;
     }
     PutHeader(flags | static_cast<uint32_t>(n + NET_HEADERSIZE), sequence);
-    std::memcpy(packet + NET_HEADERSIZE, sock->sendBuffer, static_cast<size_t>(n));
+    std::memcpy(packet + NET_HEADERSIZE, sock->sendBuffer + sock->sendStart, static_cast<size_t>(n));
 
     if (which == fragment_t::first) sock->canSend = false;
     if (which == fragment_t::next) sock->fragmentPending = false;
@@ -78,10 +78,11 @@ void HandleAck(ksocket_t* sock, uint32_t sequence) {
 
     sock->sendLength -= sock->fragmentSize;
     if (sock->sendLength > 0) {
-        std::memmove(sock->sendBuffer, sock->sendBuffer + sock->fragmentSize, static_cast<size_t>(sock->sendLength));
+        sock->sendStart += sock->fragmentSize;
         sock->fragmentPending = true;
     } else {
         sock->sendLength = 0;
+        sock->sendStart = 0;
         sock->canSend = true;
     }
 }
@@ -200,6 +201,7 @@ int Datagram_SendMessage(ksocket_t* sock, sizebuf_t* data) {
     if (data->cursize > NET_MAXMESSAGE) Sys_Error("Datagram_SendMessage: message too big: %i", data->cursize);
     if (data->cursize > 0) std::memcpy(sock->sendBuffer, data->data, static_cast<size_t>(data->cursize));
     sock->sendLength = data->cursize;
+    sock->sendStart = 0;
     sock->fragmentSize = sock->pendingFragmentSize;
     return SendFragment(sock, fragment_t::first);
 }

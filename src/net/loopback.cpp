@@ -29,6 +29,7 @@ int RoundDown4(int n) {
 
 void ResetEnd(ksocket_t* sock) {
     sock->recvLength = 0;
+    sock->recvStart = 0;
     sock->sendLength = 0;
     sock->canSend = true;
 }
@@ -42,6 +43,15 @@ ksocket_t* TakeEnd(const char* text) {
     std::strcpy(sock->addressText, text);
     std::strcpy(sock->maskedAddressText, text);
     return sock;
+}
+
+// Room for a record of `size` bytes after the queue, moving the queue to the front when the end is reached.
+uint8_t* MakeRoom(ksocket_t* peer, int size) {
+    if (peer->recvStart + peer->recvLength + size > NET_LOOPBUFFER) {
+        std::memmove(peer->recvBuffer, peer->recvBuffer + peer->recvStart, static_cast<size_t>(peer->recvLength));
+        peer->recvStart = 0;
+    }
+    return peer->recvBuffer + peer->recvStart + peer->recvLength;
 }
 
 void WriteHead(uint8_t* at, uint8_t kind, int length) {
@@ -107,7 +117,7 @@ ksocket_t* Loop_CheckNewConnections() {
 int Loop_GetMessage(ksocket_t* sock) {
     if (sock->recvLength == 0) return 0;
 
-    const uint8_t* record = sock->recvBuffer;
+    const uint8_t* record = sock->recvBuffer + sock->recvStart;
     const int kind = record[0];
     const int length = record[1] | (record[2] << 8);
     SZ_Clear(&net_message);
@@ -125,8 +135,7 @@ int Loop_GetMessage(ksocket_t* sock) {
     }
 
     sock->recvLength -= size;
-    if (sock->recvLength)
-        std::memmove(sock->recvBuffer, sock->recvBuffer + size, static_cast<size_t>(sock->recvLength));
+    sock->recvStart = sock->recvLength ? sock->recvStart + size : 0;
 
     if (kind == RECORD_RELIABLE && sock->peer) sock->peer->canSend = true;
     return kind;
@@ -142,7 +151,7 @@ int Loop_SendMessage(ksocket_t* sock, sizebuf_t* data) {
     if (!peer) return -1;
     if (peer->recvLength + 4 + data->cursize > NET_LOOPBUFFER) Sys_Error("Loop_SendMessage: overflow");
 
-    uint8_t* at = peer->recvBuffer + peer->recvLength;
+    uint8_t* at = MakeRoom(peer, 4 + data->cursize);
     WriteHead(at, RECORD_RELIABLE, data->cursize);
     if (data->cursize > 0) std::memcpy(at + 4, data->data, static_cast<size_t>(data->cursize));
     peer->recvLength = RoundDown4(peer->recvLength + data->cursize + 7);
@@ -156,7 +165,7 @@ int Loop_SendUnreliableMessage(ksocket_t* sock, sizebuf_t* data) {
     if (!peer) return -1;
     if (8 + data->cursize > UNRELIABLE_LIMIT - peer->recvLength) return 0;
 
-    uint8_t* at = peer->recvBuffer + peer->recvLength;
+    uint8_t* at = MakeRoom(peer, 8 + data->cursize);
     WriteHead(at, RECORD_UNRELIABLE, data->cursize);
     for (int i = 0; i < 4; ++i) at[4 + i] = static_cast<uint8_t>(sequence >> (8 * i));
     if (data->cursize > 0) std::memcpy(at + 8, data->data, static_cast<size_t>(data->cursize));

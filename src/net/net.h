@@ -46,10 +46,12 @@ struct ksocket_t {
     uint32_t sendSeq;
     uint32_t unreliableSendSeq;
     int32_t sendLength;
+    int32_t sendStart;  // where the unsent rest of sendBuffer begins, so an acknowledgement moves no bytes
     uint8_t sendBuffer[NET_MAXMESSAGE];
     uint32_t recvSeq;
     uint32_t unreliableRecvSeq;
     int32_t recvLength;
+    int32_t recvStart;  // loopback: where the first queued record begins, so a read moves no bytes
     // Datagram: the reliable message being put together. Loopback: the records the peer sent, plus room for one
     // whole reliable record beyond the limit that unreliable records keep to.
     uint8_t recvBuffer[NET_LOOPBUFFER];

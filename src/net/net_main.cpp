@@ -201,9 +201,9 @@ ksocket_t* NET_NewKSocket() {
     sock->socket = 0;
     sock->peer = nullptr;
     sock->ackSeq = sock->sendSeq = sock->unreliableSendSeq = 0;
-    sock->sendLength = 0;
+    sock->sendLength = sock->sendStart = 0;
     sock->recvSeq = sock->unreliableRecvSeq = 0;
-    sock->recvLength = 0;
+    sock->recvLength = sock->recvStart = 0;
     std::strcpy(sock->addressText, "UNSET ADDRESS");
     std::strcpy(sock->maskedAddressText, "UNSET ADDRESS");
     sock->angleHack = false;

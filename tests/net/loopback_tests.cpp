@@ -168,3 +168,34 @@ TEST(Loopback, TheLocalServerJoinsTheSearchResultsOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// A queue read from the front while more is added keeps every message whole and in order, also when the queue
+// has to move back to the start of its buffer.
+TEST(Loopback, AQueueThatWrapsKeepsItsOrder) {
+    NetFixture net;
+    ksocket_t* client = NET_Connect("local");
+    ksocket_t* server = NET_CheckNewConnections();
+    int next_sent = 0, next_read = 0;
+    for (int round = 0; round < 400; ++round) {
+        for (int i = 0; i < 3; ++i) {
+            TestMessage message(1000 + next_sent % 7, next_sent);
+            if (NET_SendUnreliableMessage(client, &message.sb) == 1) next_sent++;
+        }
+        for (int i = 0; i < 2 && NET_GetMessage(server) == 2; ++i) {
+            TestMessage expected(1000 + next_read % 7, next_read);
+            ASSERT_EQ(Received(), expected.bytes) << next_read;
+            next_read++;
+        }
+    }
+    while (NET_GetMessage(server) == 2) {
+        TestMessage expected(1000 + next_read % 7, next_read);
+        ASSERT_EQ(Received(), expected.bytes) << next_read;
+        next_read++;
+    }
+    EXPECT_EQ(next_read, next_sent);
+    EXPECT_GT(next_sent, 800);
+}
+
+}  // namespace

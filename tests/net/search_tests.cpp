@@ -69,11 +69,13 @@ TEST(Search, ServersOfOneNameAreToldApart) {
         {13, ServerInfoReply("arena", "dm3", 2, 2)}, {13, ServerInfoReply("again", "dm3", 2, 2)},
         {14, ServerInfoReply("map9", "e1m1", 0, 1)}, {15, ServerInfoReply("map9", "e1m2", 0, 1)},
         {16, ServerInfoReply("", "start", 0, 0, 2)}, {1, ServerInfoReply("myself", "start", 0, 1)},
+        {17, ServerInfoReply("end\xFF", "x", 0, 1)}, {18, ServerInfoReply("end\xFF", "x", 0, 1)},
     };
     for (const auto& r : replies) net.network.Inject(Ipv4(127, 0, 0, r.host, 26000), ControlSocketAddress(), r.reply);
     RunSearch(net);
 
-    const char* names[] = {"arena", "arena0", "arena1", "map9", "map90", "*UNNAMED"};
+    // A last byte of 0xFF is not raised to 0, which would end the name.
+    const char* names[] = {"arena", "arena0", "arena1", "map9", "map90", "*UNNAMED", "end\xFF", "end0"};
     ASSERT_EQ(net_host_cache_count, std::size(names));
     for (size_t i = 0; i < std::size(names); ++i) EXPECT_STREQ(net_host_cache[i].name, names[i]) << i;
     EXPECT_STREQ(net_host_cache[1].map, "dm2");

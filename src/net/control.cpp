@@ -1,5 +1,6 @@
 #include "net/control.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "core/byte_order.h"
@@ -28,4 +29,32 @@ int Datagram_QueryAddresses(std::span<char[NET_NAMELEN]> addresses) {
         count += lan.QueryAddresses(addresses.subspan(static_cast<size_t>(count)));
     }
     return count;
+}
+
+ksocket_t* Datagram_FindConnection(int landriver, const netaddr_t* from) {
+    const landriver_t& lan = lan_driver_table[landriver];
+    for (ksocket_t* sock = net_active_list; sock; sock = sock->next) {
+        if (sock->netDriver != dgram_driver_index || sock->disconnected) continue;
+        if (lan.AddrCompare(from, &sock->address) == 0) return sock;
+    }
+    return nullptr;
+}
+
+ksocket_t* Datagram_NewServerConnection(int landriver, syssocket_t listen, const netaddr_t* from, bool angle_hack) {
+    net_current_driver = dgram_driver_index;
+    ksocket_t* sock = NET_NewKSocket();
+    if (!sock) return nullptr;
+    const landriver_t& lan = lan_driver_table[landriver];
+    sock->virtualConnection = true;
+    sock->socket = listen;
+    sock->angleHack = angle_hack;
+    sock->lanDriver = landriver;
+    sock->address = *from;
+    std::snprintf(sock->addressText, sizeof sock->addressText, "%s", lan.AddrToString(from, false));
+    std::snprintf(sock->maskedAddressText, sizeof sock->maskedAddressText, "%s", lan.AddrToString(from, true));
+    return sock;
+}
+
+void Datagram_SendControl(int landriver, syssocket_t socket, const netaddr_t* to, const sizebuf_t* packet) {
+    lan_driver_table[landriver].Write(socket, packet->data, packet->cursize, to);
 }

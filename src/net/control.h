@@ -5,6 +5,9 @@
 
 #include <cstdint>
 
+#include "platform/sockets.h"
+
+struct ksocket_t;
 struct sizebuf_t;
 
 enum : uint8_t {
@@ -28,3 +31,12 @@ constexpr int NET_PROTOCOL_VERSION = 3;
 void Control_Begin(sizebuf_t* packet, uint8_t kind);
 // Writes the length into the head.
 void Control_Finish(sizebuf_t* packet);
+
+// For the server's answers to control packets:
+// the active datagram connection whose address is `from` (the same host and port), or null;
+ksocket_t* Datagram_FindConnection(int landriver, const netaddr_t* from);
+// a new server-side connection for `from` on the shared listen socket, or null when the pool or the server is
+// full;
+ksocket_t* Datagram_NewServerConnection(int landriver, syssocket_t listen, const netaddr_t* from, bool angle_hack);
+// sends a finished control packet through a socket of that LAN driver.
+void Datagram_SendControl(int landriver, syssocket_t socket, const netaddr_t* to, const sizebuf_t* packet);

@@ -5,6 +5,7 @@
 
 #include "core/cvar.h"
 #include "core/host_cvars.h"
+#include "net/control.h"
 #include "net/datagram.h"
 #include "net/drivers.h"
 #include "net/hooks.h"
@@ -142,6 +143,20 @@ TEST(Datagram, MessagesSurviveLossDuplicatesAndReordering) {
     EXPECT_GT(dgram_stats.packetsReSent, 0);
     EXPECT_GT(dgram_stats.receivedDuplicateCount, 0);
     EXPECT_EQ(dropped_clients, 0);
+}
+
+TEST(Datagram, AServerSideConnectionIsFoundByItsSendersAddress) {
+    Link link;
+    EXPECT_TRUE(link.server->virtualConnection);
+    EXPECT_EQ(link.server->socket, lan_driver_table[LANDRIVER_UDP].listenSocket);
+    EXPECT_STREQ(link.server->addressText, "127.0.0.1:40001");
+    EXPECT_STREQ(link.server->maskedAddressText, "127.0.0.0/24");
+    EXPECT_EQ(Datagram_FindConnection(LANDRIVER_UDP, &link.client_address), link.server);
+    netaddr_t other_port = link.client_address;
+    other_port.port++;
+    EXPECT_EQ(Datagram_FindConnection(LANDRIVER_UDP, &other_port), nullptr);
+    NET_Close(link.server);
+    EXPECT_EQ(Datagram_FindConnection(LANDRIVER_UDP, &link.client_address), nullptr);
 }
 
 TEST(Datagram, ARepeatedFragmentIsAcknowledgedAgainAndDeliveredOnce) {

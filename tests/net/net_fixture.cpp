@@ -9,6 +9,7 @@
 #include "core/command_line.h"
 #include "core/host_state.h"
 #include "core/message.h"
+#include "net/control.h"
 #include "net/drivers.h"
 #include "net/net.h"
 #include "net/udp.h"
@@ -47,15 +48,10 @@ ksocket_t* OpenClientConnection(const netaddr_t& server) {
 }
 
 ksocket_t* AcceptOnServer(const ksocket_t* client) {
-    net_current_driver = NETDRIVER_DATAGRAM;
-    ksocket_t* sock = NET_NewKSocket();
     landriver_t& lan = lan_driver_table[LANDRIVER_UDP];
-    sock->virtualConnection = true;
-    sock->lanDriver = LANDRIVER_UDP;
-    sock->socket = lan.listenSocket;
-    lan.GetSocketAddr(client->socket, &sock->address);
-    std::strcpy(sock->addressText, lan.AddrToString(&sock->address, false));
-    return sock;
+    netaddr_t from{};
+    lan.GetSocketAddr(client->socket, &from);
+    return Datagram_NewServerConnection(LANDRIVER_UDP, lan.listenSocket, &from, false);
 }
 
 bool InChild(const std::function<bool()>& body) {

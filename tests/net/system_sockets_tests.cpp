@@ -23,13 +23,8 @@ ksocket_t* accepted = nullptr;
 void Accept(int landriver, syssocket_t listen, const netaddr_t* from, const uint8_t* data, int length) {
     if (length < 5 || data[4] != CTRL_CONNECT) return;
     landriver_t& lan = lan_driver_table[landriver];
-    if (!accepted) {
-        accepted = NET_NewKSocket();
-        accepted->virtualConnection = true;
-        accepted->socket = listen;
-        accepted->lanDriver = landriver;
-        accepted->address = *from;
-    }
+    if (!Datagram_FindConnection(landriver, from))
+        accepted = Datagram_NewServerConnection(landriver, listen, from, false);
     netaddr_t own{};
     lan.GetSocketAddr(listen, &own);
     uint8_t bytes[32];
@@ -37,7 +32,7 @@ void Accept(int landriver, syssocket_t listen, const netaddr_t* from, const uint
     Control_Begin(&reply, CTRL_ACCEPT);
     MSG_WriteLong(&reply, lan.GetSocketPort(&own));
     Control_Finish(&reply);
-    lan.Write(listen, reply.data, reply.cursize, from);
+    Datagram_SendControl(landriver, listen, from, &reply);
 }
 
 TEST(SystemSockets, AClientConnectsAndMessagesCrossBothWays) {

@@ -145,6 +145,15 @@ void PrintSearchResults() {
         Con_Printf("No Korva servers found.\n\n");
 }
 
+// Sleeps until a packet reaches a listen socket, at most 10 ms, so that waiting for acknowledgements does not spin.
+void WaitForAcknowledgements() {
+    for (const landriver_t& lan : lan_driver_table) {
+        if (!lan.initialized || lan.listenSocket == -1 || !lan.Wait) continue;
+        lan.Wait(lan.listenSocket, 10);
+        return;
+    }
+}
+
 }  // namespace
 
 void NET_Init() {
@@ -380,6 +389,7 @@ int NET_SendToAll(sizebuf_t* data, double budget, std::span<ksocket_t* const> cl
                 count++;
             }
         }
+        if (count) WaitForAcknowledgements();
     }
     return count;
 }

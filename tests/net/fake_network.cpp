@@ -57,17 +57,20 @@ void Deliver(FakeSocket* socket, FakeDatagram datagram) {
     }
 }
 
-syssocket_t Open(const uint8_t ip[4], int port, bool, const char*) {
+syssocket_t Open(const uint8_t ip[4], int port, bool reuse, const char* device) {
     netaddr_t address{};
     address.family = NETADDR_INET;
     std::memcpy(address.ip, ip, 4);
     address.port = static_cast<uint16_t>(port ? port : network->next_port++);
     for (const FakeSocket& socket : network->sockets) {
-        if (socket.open && SameAddress(socket.bound, address)) return Fail(SOCKERR_ADDRINUSE);
+        if (socket.open && SameAddress(socket.bound, address) && !(reuse && socket.reuse))
+            return Fail(SOCKERR_ADDRINUSE);
     }
     FakeSocket socket;
     socket.open = true;
     socket.bound = address;
+    socket.reuse = reuse;
+    socket.device = device ? device : "";
     network->sockets.push_back(socket);
     return static_cast<syssocket_t>(network->sockets.size() - 1);
 }
@@ -154,8 +157,11 @@ int InterfaceAddresses(uint8_t (*)[4], int) {
     return 0;
 }
 
-int InterfaceOf(const uint8_t*, char*, size_t) {
-    return -1;
+// Every 127.x address belongs to "lo".
+int InterfaceOf(const uint8_t* ip, char* out, size_t size) {
+    if (ip[0] != 127) return -1;
+    std::strncpy(out, "lo", size);
+    return 0;
 }
 
 int LastError() {

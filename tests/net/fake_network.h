@@ -20,6 +20,8 @@ struct FakeSocket {
     bool open = false;
     netaddr_t bound{};
     bool broadcast = false;
+    bool reuse = false;
+    std::string device;
     std::deque<FakeDatagram> queue;
 };
 

@@ -141,3 +141,32 @@ TEST(Udp, ErrorNumbersHaveTheirTexts) {
 }
 
 }  // namespace
+
+namespace {
+
+// A socket bound to the -ip address hears no broadcasts, so listening adds one that does, on that interface.
+TEST(Udp, WithAFixedAddressBroadcastsAreHeardBesideTheListenSocket) {
+    NetFixture net({"-ip", "127.0.0.2", "-listen"});
+    const FakeSocket* listener = nullptr;
+    for (const FakeSocket& socket : net.network.sockets) {
+        if (socket.open && socket.bound.ip[0] == 255) listener = &socket;
+    }
+    ASSERT_NE(listener, nullptr);
+    EXPECT_EQ(listener->bound.port, 26000);
+    EXPECT_TRUE(listener->reuse);
+    EXPECT_EQ(listener->device, "lo");
+
+    // What the listener hears is read through the listen socket, and replies leave by the listen socket.
+    net.network.Inject(Ipv4(127, 0, 0, 3, 40000), Ipv4(255, 255, 255, 255, 26000), {1, 2, 3, 4, 5});
+    uint8_t buffer[16];
+    netaddr_t from{};
+    const syssocket_t listen = lan_driver_table[LANDRIVER_UDP].listenSocket;
+    EXPECT_EQ(WINS_Read(listen, buffer, sizeof buffer, &from), 5);
+    EXPECT_STREQ(WINS_AddrToString(&from, false), "127.0.0.3:40000");
+    EXPECT_EQ(WINS_Read(listen, buffer, sizeof buffer, &from), 0);
+
+    net.Run("listen 0\n");
+    for (const FakeSocket& socket : net.network.sockets) EXPECT_FALSE(socket.open && socket.bound.ip[0] == 255);
+}
+
+}  // namespace

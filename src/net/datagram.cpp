@@ -183,9 +183,11 @@ void PumpListenSocket(ksocket_t* sock) {
         const int length = lan.Read(sock->socket, packet, NET_PACKETBUFFER, &from);
         if (length <= 0) break;
         if (length < 4 || (Word(packet) & PKT_CONTROL)) continue;
-        if (ksocket_t* owner = VirtualConnectionFrom(lan, &from)) {
-            if (Datagram_ProcessPacket(length, owner) == 1) owner->lastReceiveTime = net_clock;
-        }
+        ksocket_t* owner = VirtualConnectionFrom(lan, &from);
+        if (!owner) continue;
+        const int got = Datagram_ProcessPacket(length, owner);
+        if (got == 1) owner->lastReceiveTime = net_clock;
+        if (got == -1) net_hooks.DropClient(owner);
     }
     KeepSending(sock);
 }

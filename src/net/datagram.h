@@ -44,6 +44,9 @@ extern cvar_t sv_public;
 extern cvar_t sv_reportheartbeats;
 extern cvar_t rcon_password;
 extern cvar_t com_protocolname;
+// Master servers, "host" or "host:port"; all empty unless the user names them.
+extern cvar_t net_master1, net_master2, net_master3, net_master4;
+extern cvar_t net_masterextra1, net_masterextra2, net_masterextra3;
 
 // Transport.
 int Datagram_SendMessage(ksocket_t* sock, sizebuf_t* data);

@@ -16,9 +16,6 @@
 #include "net/drivers.h"
 #include "platform/clock.h"
 
-extern cvar_t net_master1, net_master2, net_master3, net_master4;
-extern cvar_t net_masterextra1, net_masterextra2, net_masterextra3;
-
 namespace {
 
 // Copies as much of the text as fits, always terminated.

@@ -7,6 +7,7 @@
 #include "core/command_line.h"
 #include "core/errors.h"
 #include "core/host_state.h"
+#include "net/datagram.h"
 #include "net/drivers.h"
 #include "net/net.h"
 #include "net_fixture.h"
@@ -213,6 +214,31 @@ TEST(NetCore, ASilentRemoteConnectionIsClosedAfterTheMessageTimeout) {
     net.network.Advance(2);
     EXPECT_EQ(NET_GetMessage(sock), -1);
     EXPECT_TRUE(sock->disconnected);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(NetCore, SendingToAllGivesUpOnASilentClientAfterItsBudget) {
+    NetFixture net({"-listen"});
+    ksocket_t* client = OpenClientConnection(Ipv4(127, 0, 0, 1, 26000));
+    ksocket_t* server = AcceptOnServer(client);
+    net.network.on_clock = [&net] { net.network.Advance(0.01); };
+    TestMessage message(100);
+    ksocket_t* const slots[] = {server};
+    const double start = net.network.now;
+    EXPECT_EQ(NET_SendToAll(&message.sb, 5.0, slots), 1);
+    net.network.on_clock = nullptr;
+    EXPECT_NEAR(net.network.now - start, 5.0, 0.1);
+    EXPECT_GE(dgram_stats.packetsReSent, 3);  // the message kept being offered meanwhile
+}
+
+TEST(NetCore, TheMachinesAddressesComeFromTheDrivers) {
+    NetFixture net({"-ip", "127.0.0.7"});
+    char addresses[32][NET_NAMELEN];
+    ASSERT_EQ(NET_QueryAddresses(addresses), 1);
+    EXPECT_STREQ(addresses[0], "127.0.0.7");
 }
 
 }  // namespace

@@ -87,7 +87,7 @@ void ShowOwnAddresses() {
 }
 
 void Listen_f() {
-    if (Cmd_Argc() != 2) {
+    if (Cmd_Argc() < 2) {
         Con_Printf("\"listen\" is \"%d\"\n", net_listening ? 1 : 0);
         return;
     }
@@ -99,7 +99,7 @@ void Listen_f() {
 }
 
 void Port_f() {
-    if (Cmd_Argc() != 2) {
+    if (Cmd_Argc() < 2) {
         Con_Printf("\"port\" is \"%d\"\n", net_port);
         return;
     }

@@ -1,6 +1,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "client/buttons.h"
+#include "client/key_bindings.h"
 #include "core/console.h"
 #include "core/cvar.h"
 #include "core/filesystem.h"
@@ -28,8 +30,10 @@ void WriteArchivedCvars(FILE* file) {
 bool WriteConfigFile(const char* path) {
     FILE* file = std::fopen(path, "w");
     if (!file) return false;
+    Key_WriteBindings(file);
     WriteArchivedCvars(file);
     std::fputs("vid_restart\n", file);
+    if (in_mlook.state & BUTTON_DOWN) std::fputs("+mlook\n", file);
     const bool written = !std::ferror(file);
     return (std::fclose(file) == 0) && written;
 }

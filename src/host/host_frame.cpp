@@ -1,5 +1,7 @@
 #include <algorithm>
 
+#include "client/hooks.h"
+#include "client/key_events.h"
 #include "core/cmd_buffer.h"
 #include "core/console.h"
 #include "core/cvar.h"
@@ -22,6 +24,8 @@ constexpr float TICK_LENGTH = 1.0f / 72.0f;
 constexpr double MAX_TICK_FEED = 0.2;
 
 bool host_error_running = false;
+// Set while the console is up only because there was no game to show.
+bool console_forced = false;
 
 // host_speeds: before the screen update, after it, and the end of the last report.
 double speeds_screen_start = 0.0;
@@ -57,6 +61,23 @@ void ReadDedicatedConsole() {
     while (const char* line = Sys_ConsoleInput()) {
         Cbuf_AddText(line);
         Cbuf_AddText("\n");
+    }
+}
+
+// Without a game to show, keys go to the console; when a game is back they return to it, unless the player has
+// moved on to the chat line or a menu meanwhile.
+void FollowTheGame() {
+    const bool connected = client_hooks.Connected();
+    if (key_dest == KEYDEST_MESSAGE || key_dest == KEYDEST_MENU) {
+        console_forced = false;
+    } else if (!connected && key_dest == KEYDEST_GAME) {
+        console_forced = true;
+        client_hooks.DeactivateMouse();
+        key_dest = KEYDEST_CONSOLE;
+    } else if (console_forced && connected) {
+        console_forced = false;
+        client_hooks.ActivateMouse();
+        key_dest = KEYDEST_GAME;
     }
 }
 
@@ -106,7 +127,11 @@ void ReportSpeeds() {
 void RunFrame(double elapsed) {
     COM_Rand();
     if (!AdvanceClock(elapsed)) return;
-    if (host_dedicated) ReadDedicatedConsole();
+    if (host_dedicated) {
+        ReadDedicatedConsole();
+    } else {
+        FollowTheGame();
+    }
     Cbuf_Execute();
     RunNetworkTicks();
     UpdateScreen();

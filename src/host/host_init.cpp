@@ -1,5 +1,7 @@
 #include <cstdint>
 
+#include "client/buttons.h"
+#include "client/key_events.h"
 #include "core/cmd.h"
 #include "core/cmd_buffer.h"
 #include "core/command_line.h"
@@ -47,6 +49,7 @@ void InitClientSide() {
     Host_BuildMapList();
     Host_BuildModList();
     Host_BuildDemoList();
+    CL_InitInput();
     Con_Printf("CDAudio disabled at compile time\n");
 }
 
@@ -80,7 +83,10 @@ void Host_Init() {
     COM_InitFilesystem();
     Host_InitLocal();
     W_LoadWadFile("gfx.wad");
-    if (!host_dedicated) Con_Init();
+    if (!host_dedicated) {
+        Key_Init();
+        Con_Init();
+    }
     Con_Printf("Exe: %s %s\n", build_time, build_date);
     Con_Printf("%4.1f megabyte heap\n", host_parms->memsize / 1048576.0);
     if (!host_dedicated) InitClientSide();

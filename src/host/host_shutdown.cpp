@@ -1,6 +1,8 @@
 #include <cstdio>
 
+#include "client/history.h"
 #include "core/console.h"
+#include "core/host_state.h"
 #include "core/localization.h"
 #include "host/host.h"
 
@@ -17,6 +19,7 @@ void Host_Shutdown() {
     // Prints from here on must not draw.
     loading_plaque_shown = true;
     Host_WriteConfig();
+    if (!host_dedicated && con_initialized) Key_WriteHistory();
     Con_CloseDebugLog();
     LOC_Shutdown();
 }

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "client/hooks.h"
+#include "client/key_events.h"
 #include "core/cmd.h"
 #include "core/cmd_buffer.h"
 #include "core/command_line.h"
@@ -209,4 +211,27 @@ TEST(Frame, AHostErrorWhileOneIsHandledIsFatal) {
         EXPECT_STREQ(error.what(), "Host_Error: recursively entered");
     }
     testing::internal::GetCapturedStdout();
+}
+
+TEST(Frame, WithoutAGameKeysGoToTheConsoleUntilOneIsBack) {
+    Host host;
+    host_dedicated = false;
+    static bool connected = false;
+    client_hooks.Connected = [] { return connected; };
+    Host_FrameBody(0.1);
+    EXPECT_EQ(key_dest, KEYDEST_CONSOLE);
+    connected = true;
+    Host_FrameBody(0.1);
+    EXPECT_EQ(key_dest, KEYDEST_GAME);
+    Host_FrameBody(0.1);
+    EXPECT_EQ(key_dest, KEYDEST_GAME);
+
+    connected = false;
+    Host_FrameBody(0.1);
+    key_dest = KEYDEST_MENU;  // the player opened a menu meanwhile
+    Host_FrameBody(0.1);
+    key_dest = KEYDEST_CONSOLE;
+    connected = true;
+    Host_FrameBody(0.1);
+    EXPECT_EQ(key_dest, KEYDEST_CONSOLE);
 }

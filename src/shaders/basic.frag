@@ -1,0 +1,20 @@
+#version 450
+#extension GL_GOOGLE_include_directive : require
+#include "push_constants.inc"
+#include "fog.inc"
+
+layout(set = 0, binding = 0) uniform sampler2D tex;
+
+layout(location = 0) in vec2 in_texcoord;
+layout(location = 1) in vec4 in_color;
+layout(location = 2) in float in_fog_depth;
+
+layout(location = 0) out vec4 out_frag_color;
+
+void main() {
+    vec4 color = in_color * texture(tex, in_texcoord);
+#ifdef ALPHA_TEST
+    if (color.a < 0.666) discard;
+#endif
+    out_frag_color = vec4(ApplyFog(color.rgb, in_fog_depth), color.a);
+}

@@ -1,0 +1,130 @@
+#include "vulkan_harness.h"
+
+#include <SDL.h>
+#include <SDL_vulkan.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <dlfcn.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <thread>
+
+#include "render/device.h"
+#include "render/frame.h"
+#include "render/vid_state.h"
+#include "render/vulkan_globals.h"
+
+namespace {
+
+// The driver, the validation layer and the desktop bus keep small allocations for the life of the process. They
+// stay loaded to the end, so that the leak checker can name them, and their leaks are suppressed below.
+void PinDriverLibraries() {
+    for (const char* library : {"libvulkan_lvp.so", "libVkLayer_khronos_validation.so", "libdbus-1.so.3"})
+        dlopen(library, RTLD_NOW | RTLD_NODELETE);
+}
+
+std::string LogPath(const ScratchDir& scratch) {
+    return (scratch.path / "validation.log").string();
+}
+
+}  // namespace
+
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libvulkan_lvp.so\nleak:libVkLayer_khronos_validation.so\nleak:libdbus-1.so\nleak:libLLVM\n";
+}
+
+VulkanHarness::VulkanHarness() {
+    PinDriverLibraries();
+    const int display = 200 + static_cast<int>(getpid() % 700);
+    const std::string name = ":" + std::to_string(display);
+    const std::string socket = "/tmp/.X11-unix/X" + std::to_string(display);
+    xserver = fork();
+    if (xserver == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGTERM);  // a crashed test must not leave its X server behind
+        execlp("Xvfb", "Xvfb", name.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp", nullptr);
+        _exit(127);
+    }
+    for (int i = 0; i < 200 && !std::filesystem::exists(socket); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    if (!std::filesystem::exists(socket)) throw std::runtime_error("Xvfb did not start");
+
+    scratch.Write("vk_layer_settings.txt",
+                  "khronos_validation.debug_action = VK_DBG_LAYER_ACTION_LOG_MSG\n"
+                  "khronos_validation.report_flags = error,warn\n"
+                  "khronos_validation.log_filename = " +
+                      LogPath(scratch) +
+                      "\n"
+                      "khronos_validation.enables = VK_VALIDATION_FEATURE_ENABLE_SYNCHRONIZATION_VALIDATION_EXT\n");
+    scratch.Write("validation.log", "");
+    setenv("DISPLAY", name.c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    setenv("VK_ICD_FILENAMES", "/usr/share/vulkan/icd.d/lvp_icd.x86_64.json", 1);
+    setenv("VK_INSTANCE_LAYERS", "VK_LAYER_KHRONOS_validation", 1);
+    setenv("VK_LAYER_SETTINGS_PATH", scratch.path.c_str(), 1);
+    setenv("VK_LAYER_ENABLES",
+           "VK_VALIDATION_FEATURE_ENABLE_SYNCHRONIZATION_VALIDATION_EXT:"
+           "VALIDATION_CHECK_ENABLE_SYNCHRONIZATION_VALIDATION_QUEUE_SUBMIT",
+           1);
+}
+
+VulkanHarness::~VulkanHarness() {
+    if (started) VID_ShutdownVulkan();
+    if (window) SDL_DestroyWindow(window);
+    SDL_Quit();
+    if (xserver > 0) {
+        kill(xserver, SIGTERM);
+        waitpid(xserver, nullptr, 0);
+    }
+}
+
+void VulkanHarness::Start(int width, int height) {
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) throw std::runtime_error(SDL_GetError());
+    window =
+        SDL_CreateWindow("test", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height, SDL_WINDOW_VULKAN);
+    if (!window) throw std::runtime_error(SDL_GetError());
+    SDL_Vulkan_GetDrawableSize(window, &vid.width, &vid.height);
+    started = true;
+    VID_InitVulkan(window);
+}
+
+bool VulkanHarness::DrawClearedFrame(const float color[4]) {
+    for (int i = 0; i < 4; ++i) vulkan_globals.color_clear_value[i] = color[i];
+    vid_frame_in_progress = true;
+    if (!VID_BeginFrame()) {
+        vid_frame_in_progress = false;
+        return false;
+    }
+    VkCommandBuffer cb = vulkan_globals.command_buffer;
+    vkCmdBeginRenderPass(cb, &vulkan_globals.main_render_pass_begin_infos[0], VK_SUBPASS_CONTENTS_INLINE);
+    vkCmdEndRenderPass(cb);
+    const bool acquired = VID_AcquireSwapchainImage();
+    VID_EndFrame(acquired ? 1 : 0);
+    vid_frame_in_progress = false;
+    return true;
+}
+
+std::string VulkanHarness::Stop() {
+    if (started) VID_ShutdownVulkan();
+    started = false;
+    return scratch.Read("validation.log");
+}
+
+uint32_t VulkanHarness::ScreenPixel(int x, int y) const {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) throw std::runtime_error("no X display");
+    int wx = 0, wy = 0;
+    SDL_GetWindowPosition(window, &wx, &wy);
+    XImage* image = XGetImage(display, DefaultRootWindow(display), wx + x, wy + y, 1, 1, AllPlanes, ZPixmap);
+    const uint32_t pixel = image ? static_cast<uint32_t>(XGetPixel(image, 0, 0)) & 0xFFFFFF : 0;
+    if (image) XDestroyImage(image);
+    XCloseDisplay(display);
+    return pixel;
+}

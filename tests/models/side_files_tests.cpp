@@ -115,3 +115,19 @@ TEST(SideFiles, ABaseDirectoryEntityFileIsIgnoredForAModificationsMap) {
     fixture.dir.Write("ux1/maps/a.ent", "{ \"plain\" \"1\" }");
     EXPECT_STREQ(fixture.LoadLevel("maps/a.bsp")->entitytext, "123456789");
 }
+
+TEST(SideFiles, TheConsoleEditionsLightIsTwoBytesPerColouredSample) {
+    ModelFixture fixture;
+    kit::Bytes bsp = kit::BuildMap(ModelFixture::RoomWithDoor(), kit::MapVariant::k46, "a").bsp;
+    const size_t light = static_cast<size_t>(LumpOffset(bsp, LIGHTING));
+    const int length = LumpLength(bsp, LIGHTING);
+    ASSERT_GE(length, 2);
+    bsp[light] = 0xAB;
+    bsp[light + 1] = 0xCD;
+    fixture.WriteMap("a", bsp);
+    const model_t* map = fixture.LoadLevel("maps/a.bsp");
+    EXPECT_EQ(map->lightsamplecount, length / 2);
+    EXPECT_EQ(map->lightsamples[0], 0xA8);
+    EXPECT_EQ(map->lightsamples[1], 0x66);
+    EXPECT_EQ(map->lightsamples[2], 0x34);
+}

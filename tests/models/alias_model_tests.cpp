@@ -38,6 +38,12 @@ void RecordBuffers(model_t* model, const uint8_t* vertexbytes, int vertexsize, c
     model->vertexbuffer = &vertexbuffer;
 }
 
+int freed = 0;
+
+void CountFree(model_t*) {
+    ++freed;
+}
+
 kit::AliasVertex Vertex(uint8_t x, uint8_t y, uint8_t z, uint8_t normal) {
     return {x, y, z, normal};
 }
@@ -108,8 +114,10 @@ TEST(AliasModels, AQuadIsOneFanWithBuffersOf64And12BytesAndReloadsAfterAFlush) {
     EXPECT_EQ(std::vector<int32_t>(commands, commands + 10), before);
     EXPECT_EQ(header->numuniqueverts, 4);
 
-    // An emptied table leaves no cache block behind for the record that takes its place.
+    // An emptied table frees the GPU buffers and leaves no cache block behind for the record that takes its place.
+    model_hooks.FreeAliasBuffers = CountFree;
     Mod_EmptyTable();
+    EXPECT_EQ(freed, 1);
     model = Mod_LoadModel(Mod_FindName("progs/m.mdl"), true);
     EXPECT_EQ(model, &mod_table[0]);
     Cache_Flush_f();

@@ -148,6 +148,12 @@ TEST(AliasModels, LimitsAreFatalWithTheirNumbers) {
         {with([](kit::AliasModel& m) { m.frames.clear(); }), "Mod_LoadAliasModel: Invalid # of frames: 0\n"},
         {with([](kit::AliasModel& m) { m.frames.resize(257, m.frames[0]); }), "posenum >= MAXALIASFRAMES"},
         {with([](kit::AliasModel& m) { m.skins.resize(32, m.skins[0]); }), "(loaded)"},
+        {with([](kit::AliasModel& m) {
+             m.texcoords.resize(2000);
+             m.triangles.resize(4096, {1, {0, 1, 2}});
+             m.frames[0].poses[0].vertices.resize(2000);
+         }),
+         "(loaded)"},
         {with([](kit::AliasModel& m) { m.frames.resize(256, m.frames[0]); }), "(loaded)"},
         {with([](kit::AliasModel& m) { m.triangles[1].vertices[2] = 4; }),
          "Mod_LoadModel: progs/m.mdl is damaged (triangle 1 names vertex 4 of 4)"},

@@ -13,6 +13,7 @@
 #include "core/filesystem.h"
 #include "core/hunk.h"
 #include "core/strings.h"
+#include "models/alias_mesh.h"
 #include "models/alias_model.h"
 #include "models/bsp_loader.h"
 #include "models/hooks.h"
@@ -156,6 +157,8 @@ void Mod_EmptyTable() {
     for (int i = 0; i < mod_numknown; ++i) {
         model_t* model = &mod_table[i];
         if (model->loadstate == 0) model_hooks.FreeTexturesOfOwner(model);
+        // Every record's GPU buffers go, not only those of the models the client lists.
+        Mesh_FreeAliasBuffers(model);
         // A cache block must not outlive the record that owns it.
         if (model->modeltype == MODEL_ALIAS && model->cachelink.data) Cache_Free(&model->cachelink, false);
     }

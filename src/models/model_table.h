@@ -40,7 +40,7 @@ model_t* Mod_LoadModel(model_t* model, bool crash);
 void* Mod_Extradata(model_t* model);
 // Sends brush and sprite records back to unloaded and frees their textures; alias records stay.
 void Mod_ClearForNewMap();
-// Frees every loaded record's textures and empties the table.
+// Frees every loaded record's textures, cached data and GPU buffers, and empties the table.
 void Mod_EmptyTable();
 void Mod_PrintCachedModels_f();
 

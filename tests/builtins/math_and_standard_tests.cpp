@@ -1,11 +1,13 @@
 // Math builtins and the standard builtins that run on the machine alone.
 #include <cmath>
+#include <ctime>
 #include <limits>
 #include <string>
 
 #include "core/cvar.h"
 #include "core/errors.h"
 #include "core/host_cvars.h"
+#include "core/localization.h"
 #include "core/random.h"
 #include "script_cases.h"
 #include "vm/edict.h"
@@ -163,6 +165,32 @@ TEST_F(BuiltinTest, ErrorPrintsTheFunctionAndEndsTheProgram) {
     LoadCases(*this, "float", {"0"}, "func void fail() { error(\"broken \", \"door\"); }");
     EXPECT_THROW(Call("fail"), HostError);
     EXPECT_NE(core.Output().find("======SERVER ERROR in fail:\nbroken door\n"), std::string::npos);
+}
+
+TEST_F(BuiltinTest, JoinedTextIsLocalizedWithPlaceholders) {
+    dir.Write("localization/loc_english.txt", std::string("greet = \"Hi {1} and {0}\"\nname = Rook\n"));
+    LOC_LoadFile();
+    Cvar_SetQuick(&developer, "1");
+    LoadCases(*this, "float", {},
+              "func void greet() { dprint(\"$greet\", \"$name\", \"you\"); }\n"
+              "func void plain() { dprint(\"$name\", \" \", \"$missing\"); }");
+    EXPECT_EQ(Call("greet"), "Hi you and Rook");
+    EXPECT_EQ(Call("plain"), "Rook $missing");
+    LOC_Shutdown();
+}
+
+TEST_F(BuiltinTest, StrftimeFormatsTheUtcDate) {
+    LoadCases(*this, "string", {"strftime(0, \"%F\")", "strftime(0, \"%R\")"});
+    const std::time_t now = std::time(nullptr);
+    std::tm parts{};
+    gmtime_r(&now, &parts);
+    char date[32];
+    std::strftime(date, sizeof date, "%Y-%m-%d", &parts);
+    Call("c0");
+    EXPECT_EQ(String("out"), date);
+    Call("c1");
+    ASSERT_EQ(String("out").size(), 5u);
+    EXPECT_EQ(String("out")[2], ':');
 }
 
 }  // namespace

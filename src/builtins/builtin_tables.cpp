@@ -3,6 +3,7 @@
 #include <array>
 
 #include "builtins/colored_text.h"
+#include "builtins/extensions.h"
 #include "builtins/math_builtins.h"
 #include "builtins/registry.h"
 #include "builtins/sprintf.h"
@@ -37,6 +38,7 @@ extbuiltin_t extension_rows[] = {
     Both("max", PF_max, 95, "float(float a, float b, ...) max"),
     Both("bound", PF_bound, 96, "float(float minimum, float val, float maximum) bound"),
     Both("pow", PF_pow, 97, "float(float value, float exp) pow"),
+    Both("checkextension", PF_checkextension, 99, "float(string extname) checkextension"),
     Both("checkbuiltin", PF_checkbuiltin, 0, "float(__variant funcref) checkbuiltin"),
     Both("builtin_find", PF_builtin_find, 100, "float(string builtinname) builtin_find"),
     Both("anglemod", PF_anglemod, 102, "float(float value) anglemod"),

@@ -6,6 +6,7 @@
 #include "core/cvar.h"
 #include "core/errors.h"
 #include "core/host_cvars.h"
+#include "script_cases.h"
 
 namespace {
 
@@ -126,6 +127,32 @@ TEST_F(BuiltinTest, AutocvarTakesTheValueOfAVariableThatAlreadyExists) {
     Cvar_Create("x", "12");
     Load(registry_program);
     EXPECT_EQ(Float("autocvar_x"), 12);
+}
+
+TEST_F(BuiltinTest, CheckextensionAnswersByTableTestAndVariable) {
+    LoadCases(*this, "float",
+              {"checkextension(\"RX_KC_SPRINTF\")", "checkextension(\"RX_NO_SUCH\")",
+               "checkextension(\"RX_ENT_COLORMOD\")", "checkextension(\"RX_ENT_ALPHA\")"},
+              "builtin float checkextension(string name) = 99;");
+    const float expected[] = {1, 0, 0, 1};  // no level and no connection: protocol 0 without extension words
+    for (int i = 0; i < 4; ++i) {
+        Call(("c" + std::to_string(i)).c_str());
+        EXPECT_EQ(Float("out"), expected[i]) << i;
+    }
+    ASSERT_NE(Cvar_FindVar("pr_ext_rx_kc_sprintf"), nullptr);
+    Cvar_Set("pr_ext_rx_kc_sprintf", "0");
+    Call("c0");
+    EXPECT_EQ(Float("out"), 0);
+}
+
+TEST_F(BuiltinTest, CheckextensionExplainsItselfWithoutExtensions) {
+    Cvar_SetQuick(&pr_checkextension, "0");
+    LoadCases(*this, "float", {"checkextension(\"RX_KC_SPRINTF\")", "checkextension(\"RX_ENT_COLORMOD\")"},
+              "builtin float checkextension(string name) = 99;");
+    const std::string first = Call("c0");
+    EXPECT_NE(first.find("Mod is using builtin #99 - checkextension"), std::string::npos);
+    EXPECT_NE(first.find("Mod found extension RX_KC_SPRINTF"), std::string::npos);
+    EXPECT_NE(Call("c1").find("Mod queried extension RX_ENT_COLORMOD, but not enabled"), std::string::npos);
 }
 
 }  // namespace

@@ -78,9 +78,8 @@ void PF_normalize() {
         PF_ReturnVector(vec3_origin);
         return;
     }
-    const double scale = 1 / length;
     PF_ReturnVector(
-        {{static_cast<float>(v[0] * scale), static_cast<float>(v[1] * scale), static_cast<float>(v[2] * scale)}});
+        {{static_cast<float>(v[0] / length), static_cast<float>(v[1] / length), static_cast<float>(v[2] / length)}});
 }
 
 void PF_error() {

@@ -44,6 +44,8 @@ TEST_F(BuiltinTest, MathBuiltinsFollowTheirRules) {
                             {"ceil(-1.5)", -1},
                             {"fabs(-3)", 3},
                             {"vlen(vec(3, 4, 0))", 5},
+                            {"normalize(vec(3, 4, 0)).y", 0.8f},
+                            {"vlen(normalize(vec(0, 0, 0)))", 0},
                             {"vectoyaw(vec(0, -1, 0))", 270},
                             {"vectoyaw(vec(0, 0, 1))", 0},
                         });

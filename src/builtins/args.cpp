@@ -35,7 +35,8 @@ void PF_ReturnText(const char* text) {
 
 void PF_ReturnTempCopy(const char* text) {
     char* buffer = PR_GetTempString();
-    std::strncpy(buffer, text, PR_TEMPSTRING_SIZE - 1);
-    buffer[PR_TEMPSTRING_SIZE - 1] = 0;
+    const size_t length = strnlen(text, PR_TEMPSTRING_SIZE - 1);
+    std::memcpy(buffer, text, length);
+    buffer[length] = 0;
     PF_ReturnText(buffer);
 }

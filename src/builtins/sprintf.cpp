@@ -190,6 +190,7 @@ void Emit(formatter_t& f, const conversion_t& c, char letter, T value) {
     char* at = f.out + f.used;
     const size_t room = f.size - f.used;
     const int width = c.has_width ? c.width : 0;
+// The format is rebuilt from a fixed set of characters, never from the script's text.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
     if (c.has_precision)

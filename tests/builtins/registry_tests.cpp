@@ -111,6 +111,19 @@ TEST_F(BuiltinTest, ServerSlot51IsVectoangles2OnlyWithExtensions) {
     EXPECT_EQ(Global("looked")[1].f, 63);  // the standard one truncates to whole degrees
 }
 
+TEST_F(BuiltinTest, ClientInstanceHasItsOwnShorterTable) {
+    const std::string program = std::string(registry_program) +
+                                "builtin string zero() = 79;\nvar string z;\nfunc void call_zero() { z = zero(); }\n";
+    Load(program, KCVM_CLIENT);
+    Call("yaw");
+    EXPECT_NEAR(Global("looked")[1].f, 63.435f, 0.001f);  // #51 is vectoangles2 here too
+    EXPECT_THROW(Call("call_zero"), HostError);           // #79 exists only on the server
+    EXPECT_NE(core.Output().find("unimplemented builtin #79 - zero"), std::string::npos);
+    Load(program, KCVM_SERVER);
+    Call("call_zero");
+    EXPECT_EQ(String("z"), "");
+}
+
 TEST_F(BuiltinTest, AutocvarsFollowTheirVariables) {
     Load(registry_program);
     const cvar_t* x = Cvar_FindVar("x");

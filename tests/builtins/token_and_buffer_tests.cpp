@@ -3,6 +3,9 @@
 
 #include "core/cvar.h"
 #include "script_cases.h"
+#include "vm/edict.h"
+#include "vm/interpreter.h"
+#include "vm/vm_strings.h"
 
 namespace {
 
@@ -144,6 +147,24 @@ TEST_F(BuiltinTest, BuffersGoWithTheInstanceThatMadeThem) {
     LoadCases(*this, "float", {}, buffer_program);
     Call("sparse");
     EXPECT_EQ(Float("b"), 1);  // the first slot was free again
+}
+
+TEST_F(BuiltinTest, BothInstancesShareBuffersUntilTheOwnerGoes) {
+    static kcvm_t client;
+    LoadCases(*this, "float", {}, std::string(buffer_program) + "func void read() { text = bufstr_get(1, 10); }");
+    Call("sparse");
+    PR_SwitchKCVM(nullptr);
+    PR_SwitchKCVM(&client);
+    ASSERT_EQ(PR_LoadProgs("progs.dat", true, KCVM_CLIENT, vm_hooks.client_builtins), 1);
+    const auto read = [&] {
+        PR_ExecuteProgram(static_cast<int>(ED_LookupFunction("read") - client.functions));
+        return std::string(PR_GetString(client.globals[ED_LookupGlobalDef("text")->ofs].i));
+    };
+    EXPECT_EQ(read(), "ten");
+    PR_ReleaseProgs(&test_vm);
+    EXPECT_EQ(read(), "");
+    PR_SwitchKCVM(nullptr);
+    PR_ReleaseProgs(&client);
 }
 
 }  // namespace

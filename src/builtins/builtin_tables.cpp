@@ -3,6 +3,7 @@
 #include <array>
 
 #include "builtins/colored_text.h"
+#include "builtins/entity_builtins.h"
 #include "builtins/extensions.h"
 #include "builtins/math_builtins.h"
 #include "builtins/registry.h"
@@ -38,6 +39,7 @@ extbuiltin_t extension_rows[] = {
     Both("max", PF_max, 95, "float(float a, float b, ...) max"),
     Both("bound", PF_bound, 96, "float(float minimum, float val, float maximum) bound"),
     Both("pow", PF_pow, 97, "float(float value, float exp) pow"),
+    Both("findfloat", PF_findfloat, 98, "entity(entity start, .__variant fld, __variant match) findfloat"),
     Both("checkextension", PF_checkextension, 99, "float(string extname) checkextension"),
     Both("checkbuiltin", PF_checkbuiltin, 0, "float(__variant funcref) checkbuiltin"),
     Both("builtin_find", PF_builtin_find, 100, "float(string builtinname) builtin_find"),
@@ -72,10 +74,17 @@ extbuiltin_t extension_rows[] = {
     Both("itof", PF_itof, 0, "float(int i) itof"),
     Both("crossproduct", PF_crossproduct, 0, "vector(vector v1, vector v2) crossproduct"),
     Both("print", PF_print, 339, "void(string s, ...) print"),
+    Both("wasfreed", PF_wasfreed, 353, "float(entity ent) wasfreed"),
+    Both("findchain", PF_findchain, 402, "entity(.string fld, string match, optional .entity chainfield) findchain"),
+    Both("findchainfloat", PF_findchainfloat, 403,
+         "entity(.float fld, float match, optional .entity chainfield) findchainfloat"),
     Both("vectorvectors", PF_vectorvectors, 432, "void(vector dir) vectorvectors"),
     Both("tokenize", PF_tokenize, 441, "float(string s) tokenize"),
     Both("argv", PF_argv, 442, "string(float n) argv"),
     Both("argc", PF_argc, 0, "float() argc"),
+    Both("findflags", PF_findflags, 449, "entity(entity start, .float fld, float match) findflags"),
+    Both("findchainflags", PF_findchainflags, 450,
+         "entity(.float fld, float match, optional .entity chainfield) findchainflags"),
     Both("edict_num", PF_edict_num, 459, "entity(float entnum) edict_num"),
     Both("buf_create", PF_buf_create, 460, "float(optional string type) buf_create"),
     Both("buf_del", PF_buf_del, 461, "void(float bufhandle) buf_del"),
@@ -101,14 +110,26 @@ extbuiltin_t extension_rows[] = {
     Both("strtoupper", PF_strtoupper, 481, "string(string s) strtoupper"),
     Both("strreplace", PF_strreplace, 484, "string(string search, string replace, string subject) strreplace"),
     Both("strireplace", PF_strireplace, 485, "string(string search, string replace, string subject) strireplace"),
+    Both("numentityfields", PF_numentityfields, 496, "float() numentityfields"),
     Both("findentityfield", PF_findentityfield, 0, "float(string fieldname) findentityfield"),
     Both("entityfieldref", PF_entityfieldref, 0, "__variant(float fieldnum) entityfieldref"),
+    Both("entityfieldname", PF_entityfieldname, 497, "string(float fieldnum) entityfieldname"),
+    Both("entityfieldtype", PF_entityfieldtype, 498, "float(float fieldnum) entityfieldtype"),
+    Both("getentityfieldstring", PF_getentityfieldstring, 499,
+         "string(float fieldnum, entity ent) getentityfieldstring"),
+    Both("putentityfieldstring", PF_putentityfieldstring, 500,
+         "float(float fieldnum, entity ent, string s) putentityfieldstring"),
     Both("num_for_edict", PF_num_for_edict, 512, "float(entity ent) num_for_edict"),
     Both("tokenize_console", PF_tokenize, 514, "float(string str) tokenize_console"),
     Both("argv_start_index", PF_argv_start_index, 515, "float(float idx) argv_start_index"),
     Both("argv_end_index", PF_argv_end_index, 516, "float(float idx) argv_end_index"),
     Both("buf_cvarlist", PF_buf_cvarlist, 517, "void(float buf, string prefix, string antiprefix) buf_cvarlist"),
+    Both("gettime", PF_gettime, 519, "float(optional float timetype) gettime"),
     Both("log", PF_log, 532, "float(float v, optional float base) log"),
+    Both("callfunction", PF_callfunction, 605, "void(.../*, string funcname*/) callfunction"),
+    Both("isfunction", PF_isfunction, 607, "float(string s) isfunction"),
+    Both("parseentitydata", PF_parseentitydata, 613,
+         "float(entity e, string s, optional float offset) parseentitydata"),
     Both("sprintf", PF_sprintf, 627, "string(string fmt, ...) sprintf"),
 };
 

@@ -239,21 +239,3 @@ void PF_ReturnZero() {
 void PF_print() {
     for (int i = 0; i < PF_ArgCount(); ++i) Con_Printf("%s", PF_String(i));
 }
-
-void PF_edict_num() {
-    PF_ReturnInt(EDICT_TO_PROG(EDICT_NUM(PF_FloatToInt(0))));
-}
-
-void PF_num_for_edict() {
-    PF_ReturnFloat(static_cast<float>(PF_EdictNumber(0)));
-}
-
-void PF_findentityfield() {
-    const progsdef_t* def = ED_LookupFieldDef(PF_String(0));
-    PF_ReturnFloat(def ? static_cast<float>(def - pr_current_vm->fielddefs) : 0);
-}
-
-void PF_entityfieldref() {
-    const uint32_t index = static_cast<uint32_t>(PF_FloatToInt(0));
-    PF_ReturnInt(index < static_cast<uint32_t>(pr_current_vm->numfielddefs) ? pr_current_vm->fielddefs[index].ofs : 0);
-}

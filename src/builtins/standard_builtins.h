@@ -32,9 +32,3 @@ void PF_precache_file();
 void PF_cvar_set();
 void PF_ReturnZero();
 void PF_print();
-
-// Edict numbers and field reflection.
-void PF_edict_num();
-void PF_num_for_edict();
-void PF_findentityfield();
-void PF_entityfieldref();

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "builtins/colored_text.h"
+#include "builtins/digest_builtins.h"
 #include "builtins/entity_builtins.h"
 #include "builtins/extensions.h"
 #include "builtins/math_builtins.h"
@@ -35,6 +36,7 @@ extbuiltin_t extension_rows[] = {
     Both("ftoe", PF_edict_num, 0, "entity(float num) ftoe"),
     {"infokeyf", nullptr, nullptr, 0, "float(entity ent, string key) infokeyf", nullptr, 0},
     Both("stof", PF_stof, 81, "float(string s) stof"),
+    Both("randomvec", PF_randomvec, 91, "vector() randomvec"),
     Both("min", PF_min, 94, "float(float a, float b, ...) min"),
     Both("max", PF_max, 95, "float(float a, float b, ...) max"),
     Both("bound", PF_bound, 96, "float(float minimum, float val, float maximum) bound"),
@@ -82,6 +84,7 @@ extbuiltin_t extension_rows[] = {
     Both("tokenize", PF_tokenize, 441, "float(string s) tokenize"),
     Both("argv", PF_argv, 442, "string(float n) argv"),
     Both("argc", PF_argc, 0, "float() argc"),
+    Both("setattachment", PF_setattachment, 443, "void(entity e, entity tagentity, string tagname) setattachment"),
     Both("findflags", PF_findflags, 449, "entity(entity start, .float fld, float match) findflags"),
     Both("findchainflags", PF_findchainflags, 450,
          "entity(.float fld, float match, optional .entity chainfield) findchainflags"),
@@ -110,6 +113,7 @@ extbuiltin_t extension_rows[] = {
     Both("strtoupper", PF_strtoupper, 481, "string(string s) strtoupper"),
     Both("strreplace", PF_strreplace, 484, "string(string search, string replace, string subject) strreplace"),
     Both("strireplace", PF_strireplace, 485, "string(string search, string replace, string subject) strireplace"),
+    Both("crc16", PF_crc16, 494, "float(float caseinsensitive, string s, ...) crc16"),
     Both("numentityfields", PF_numentityfields, 496, "float() numentityfields"),
     Both("findentityfield", PF_findentityfield, 0, "float(string fieldname) findentityfield"),
     Both("entityfieldref", PF_entityfieldref, 0, "__variant(float fieldnum) entityfieldref"),
@@ -119,6 +123,8 @@ extbuiltin_t extension_rows[] = {
          "string(float fieldnum, entity ent) getentityfieldstring"),
     Both("putentityfieldstring", PF_putentityfieldstring, 500,
          "float(float fieldnum, entity ent, string s) putentityfieldstring"),
+    Both("uri_escape", PF_uri_escape, 510, "string(string in) uri_escape"),
+    Both("uri_unescape", PF_uri_unescape, 511, "string(string in) uri_unescape"),
     Both("num_for_edict", PF_num_for_edict, 512, "float(entity ent) num_for_edict"),
     Both("tokenize_console", PF_tokenize, 514, "float(string str) tokenize_console"),
     Both("argv_start_index", PF_argv_start_index, 515, "float(float idx) argv_start_index"),
@@ -131,6 +137,7 @@ extbuiltin_t extension_rows[] = {
     Both("parseentitydata", PF_parseentitydata, 613,
          "float(entity e, string s, optional float offset) parseentitydata"),
     Both("sprintf", PF_sprintf, 627, "string(string fmt, ...) sprintf"),
+    Both("digest_hex", PF_digest_hex, 639, "string(string digest, string data, ...) digest_hex"),
 };
 
 // Slots shared by both standard tables; the server's own entries are added to its copy.

@@ -25,6 +25,7 @@ builtin float parseentitydata(entity e, string text, ...) = 613;
 builtin float callfunction(...) = 605;
 builtin float isfunction(string name) = 607;
 builtin float gettime(...) = 519;
+builtin void setattachment(entity e, entity tagentity, string tagname) = 443;
 field entity link;
 var entity e1;
 var entity e2;
@@ -59,6 +60,7 @@ func float twice(float x) { return x * 2; }
 func void t_call() { n = callfunction(5, "twice"); }
 func void t_probe() { n = isfunction("spawn") + isfunction("twice") * 10 + isfunction("none") * 100; }
 func void t_clock() { n = gettime(2); }
+func void t_attach() { setattachment(edict_num(2), edict_num(3), "hand"); }
 )";
 
 struct EntityTest : BuiltinTest {
@@ -140,6 +142,15 @@ TEST_F(EntityTest, CallfunctionRunsScriptFunctionsByName) {
     EXPECT_EQ(Float("n"), 11);
     Cvar_SetQuick(&developer, "1");
     EXPECT_NE(Call("t_clock").find("PF_gettime: unsupported timer 2"), std::string::npos);
+}
+
+TEST_F(EntityTest, SetattachmentSetsTheTagFieldsAndFindsNoTag) {
+    LoadEntities();
+    Cvar_SetQuick(&developer, "2");
+    EXPECT_NE(Call("t_attach").find("PF_setattachment: tag hand not found"), std::string::npos);
+    edict_t* ed = EDICT_NUM(2);
+    EXPECT_EQ(ED_Int(ed, test_vm.fields.tag_entity), EDICT_TO_PROG(EDICT_NUM(3)));
+    EXPECT_EQ(ED_Float(ed, test_vm.fields.tag_index), 0);
 }
 
 }  // namespace

@@ -83,6 +83,11 @@ builtin string bufstr_get(float b, float i) = 466;
 builtin void bufstr_set(float b, float i, string s) = 467;
 builtin float bufstr_add(float b, string s, float order) = 468;
 builtin void bufstr_free(float b, float i) = 469;
+builtin vector randomvec() = 91;
+builtin string uri_escape(string s) = 510;
+builtin string uri_unescape(string s) = 511;
+builtin float crc16(float caseinsensitive, string s, ...) = 494;
+builtin string digest_hex(string digest, string data, ...) = 639;
 builtin void buf_cvarlist(float b, string pattern, string antipattern) = 517;
 )";
 

@@ -118,4 +118,29 @@ TEST_F(BuiltinTest, SprintfIntArgumentsAndHexPointers) {
     EXPECT_EQ(String("out"), "255|000000ff|000000FF");
 }
 
+TEST_F(BuiltinTest, EscapesAndDigests) {
+    ExpectStrings(*this, {
+                             {"uri_escape(\"a b/c~\")", "a%20b%2Fc%7E"},
+                             {"uri_unescape(\"%zz%41\")", "%zzA"},
+                             {"uri_unescape(\"%4\")", "%4"},
+                             {"uri_unescape(\"a%00b\")", "a"},
+                             {"digest_hex(\"CRC16\", \"123456789\")", "B129"},
+                             {"digest_hex(\"MD4\", \"abc\")", "A448017AAF21D8525FC10AE87AA6729D"},
+                             {"digest_hex(\"crc16\", \"1\")", ""},
+                         });
+    ExpectFloats(*this, {
+                            {"crc16(0, \"123456789\")", 10673},
+                            {"crc16(1, \"ABC\") - crc16(0, \"abc\")", 0},
+                            {"crc16(0, \"1234\", \"56789\")", 10673},
+                        });
+}
+
+TEST_F(BuiltinTest, RandomvecStaysInsideTheUnitBall) {
+    LoadCases(*this, "float", {"vlen(randomvec())"});
+    for (int i = 0; i < 200; ++i) {
+        Call("c0");
+        EXPECT_LT(Float("out"), 1);
+    }
+}
+
 }  // namespace

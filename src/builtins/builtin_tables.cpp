@@ -3,6 +3,7 @@
 #include <array>
 
 #include "builtins/colored_text.h"
+#include "builtins/cvar_builtins.h"
 #include "builtins/digest_builtins.h"
 #include "builtins/entity_builtins.h"
 #include "builtins/extensions.h"
@@ -37,6 +38,7 @@ extbuiltin_t extension_rows[] = {
     {"infokeyf", nullptr, nullptr, 0, "float(entity ent, string key) infokeyf", nullptr, 0},
     Both("stof", PF_stof, 81, "float(string s) stof"),
     Both("randomvec", PF_randomvec, 91, "vector() randomvec"),
+    Both("registercvar", PF_registercvar, 93, "float(string cvarname, optional string defaultvalue) registercvar"),
     Both("min", PF_min, 94, "float(float a, float b, ...) min"),
     Both("max", PF_max, 95, "float(float a, float b, ...) max"),
     Both("bound", PF_bound, 96, "float(float minimum, float val, float maximum) bound"),
@@ -85,6 +87,7 @@ extbuiltin_t extension_rows[] = {
     Both("argv", PF_argv, 442, "string(float n) argv"),
     Both("argc", PF_argc, 0, "float() argc"),
     Both("setattachment", PF_setattachment, 443, "void(entity e, entity tagentity, string tagname) setattachment"),
+    Both("cvar_string", PF_cvar_string, 448, "string(string cvarname) cvar_string"),
     Both("findflags", PF_findflags, 449, "entity(entity start, .float fld, float match) findflags"),
     Both("findchainflags", PF_findchainflags, 450,
          "entity(.float fld, float match, optional .entity chainfield) findchainflags"),
@@ -111,9 +114,11 @@ extbuiltin_t extension_rows[] = {
          "float(string s, string separator1, ...) tokenizebyseparator"),
     Both("strtolower", PF_strtolower, 480, "string(string s) strtolower"),
     Both("strtoupper", PF_strtoupper, 481, "string(string s) strtoupper"),
+    Both("cvar_defstring", PF_cvar_defstring, 482, "string(string name) cvar_defstring"),
     Both("strreplace", PF_strreplace, 484, "string(string search, string replace, string subject) strreplace"),
     Both("strireplace", PF_strireplace, 485, "string(string search, string replace, string subject) strireplace"),
     Both("crc16", PF_crc16, 494, "float(float caseinsensitive, string s, ...) crc16"),
+    Both("cvar_type", PF_cvar_type, 495, "float(string name) cvar_type"),
     Both("numentityfields", PF_numentityfields, 496, "float() numentityfields"),
     Both("findentityfield", PF_findentityfield, 0, "float(string fieldname) findentityfield"),
     Both("entityfieldref", PF_entityfieldref, 0, "__variant(float fieldnum) entityfieldref"),
@@ -130,6 +135,7 @@ extbuiltin_t extension_rows[] = {
     Both("argv_start_index", PF_argv_start_index, 515, "float(float idx) argv_start_index"),
     Both("argv_end_index", PF_argv_end_index, 516, "float(float idx) argv_end_index"),
     Both("buf_cvarlist", PF_buf_cvarlist, 517, "void(float buf, string prefix, string antiprefix) buf_cvarlist"),
+    Both("cvar_description", PF_cvar_description, 518, "string(string name) cvar_description"),
     Both("gettime", PF_gettime, 519, "float(optional float timetype) gettime"),
     Both("log", PF_log, 532, "float(float v, optional float base) log"),
     Both("callfunction", PF_callfunction, 605, "void(.../*, string funcname*/) callfunction"),

@@ -7,6 +7,7 @@
 #include "core/cvar.h"
 #include "core/errors.h"
 #include "core/host_cvars.h"
+#include "core/host_state.h"
 #include "core/localization.h"
 #include "core/random.h"
 #include "script_cases.h"
@@ -128,6 +129,27 @@ TEST_F(BuiltinTest, PrintCvarAndCvarSet) {
     EXPECT_NE(Call("set").find("Cvar_Set: variable missing not found"), std::string::npos);
     EXPECT_EQ(volume.value, 0.25f);
     EXPECT_EQ(Call("say"), "a2\n");
+}
+
+TEST_F(BuiltinTest, CvarQueriesAndRegistration) {
+    static cvar_t archived = {"archived_test", "3", CVAR_ARCHIVE};
+    Cvar_RegisterVariable(&archived);
+    host_initialized = true;  // from now on a set leaves the default alone
+    Cvar_SetQuick(&archived, "4");
+    ExpectFloats(*this, {
+                            {"cvar_type(\"archived_test\")", 11},
+                            {"cvar_type(\"none_such\")", 0},
+                            {"registercvar(\"made\", \"5\")", 1},
+                            {"registercvar(\"made\", \"7\") + cvar(\"made\")", 6},
+                            {"cvar_type(\"made\")", 1},
+                        });
+    ExpectStrings(*this, {
+                             {"cvar_string(\"archived_test\")", "4"},
+                             {"cvar_defstring(\"archived_test\")", "3"},
+                             {"cvar_string(\"game\")", "ux1"},
+                             {"cvar_string(\"none_such\")", ""},
+                             {"cvar_description(\"archived_test\")", ""},
+                         });
 }
 
 TEST_F(BuiltinTest, EdictWalkingSkipsFreeEdicts) {

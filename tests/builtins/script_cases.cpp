@@ -88,6 +88,11 @@ builtin string uri_escape(string s) = 510;
 builtin string uri_unescape(string s) = 511;
 builtin float crc16(float caseinsensitive, string s, ...) = 494;
 builtin string digest_hex(string digest, string data, ...) = 639;
+builtin string cvar_string(string name) = 448;
+builtin string cvar_defstring(string name) = 482;
+builtin float cvar_type(string name) = 495;
+builtin string cvar_description(string name) = 518;
+builtin float registercvar(string name, ...) = 93;
 builtin void buf_cvarlist(float b, string pattern, string antipattern) = 517;
 )";
 

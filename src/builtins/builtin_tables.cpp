@@ -77,6 +77,7 @@ extbuiltin_t extension_rows[] = {
     Both("ftoi", PF_ftoi, 0, "int(float f) ftoi"),
     Both("itof", PF_itof, 0, "float(int i) itof"),
     Both("crossproduct", PF_crossproduct, 0, "vector(vector v1, vector v2) crossproduct"),
+    Both("checkcommand", PF_checkcommand, 294, "float(string name) checkcommand"),
     Both("print", PF_print, 339, "void(string s, ...) print"),
     Both("wasfreed", PF_wasfreed, 353, "float(entity ent) wasfreed"),
     Both("findchain", PF_findchain, 402, "entity(.string fld, string match, optional .entity chainfield) findchain"),

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "builtins/args.h"
+#include "core/cmd.h"
 #include "core/cvar.h"
 #include "core/filesystem.h"
 
@@ -54,4 +55,16 @@ void PF_cvar_description() {
 void PF_registercvar() {
     const char* text = PF_ArgCount() >= 2 ? PF_String(1) : "";
     PF_ReturnFloat(Cvar_Create(PF_String(0), text) ? 1 : 0);
+}
+
+void PF_checkcommand() {
+    const char* name = PF_String(0);
+    float kind = 0;
+    if (Cmd_HasLocalCommandExact(name))
+        kind = 1;
+    else if (Cmd_AliasExists(name))
+        kind = 2;
+    else if (Cvar_FindVar(name))
+        kind = 3;
+    PF_ReturnFloat(kind);
 }

@@ -7,3 +7,5 @@ void PF_cvar_defstring();
 void PF_cvar_type();
 void PF_cvar_description();
 void PF_registercvar();
+// What a name is: 1 a local command, 2 an alias, 3 a cvar, 0 nothing.
+void PF_checkcommand();

@@ -4,6 +4,7 @@
 #include <limits>
 #include <string>
 
+#include "core/cmd.h"
 #include "core/cvar.h"
 #include "core/errors.h"
 #include "core/host_cvars.h"
@@ -150,6 +151,24 @@ TEST_F(BuiltinTest, CvarQueriesAndRegistration) {
                              {"cvar_string(\"none_such\")", ""},
                              {"cvar_description(\"archived_test\")", ""},
                          });
+}
+
+void DoNothing() {}
+
+TEST_F(BuiltinTest, CheckcommandTellsCommandsAliasesAndCvars) {
+    Cmd_AddCommand("local_only", DoNothing);
+    Cmd_AddCommand("client_only", DoNothing, CMDSRC_CLIENT);
+    core.Run("alias hop \"echo hi\"\n");
+    static cvar_t named = {"named_var", "1", CVAR_NONE};
+    Cvar_RegisterVariable(&named);
+    ExpectFloats(*this, {
+                            {"checkcommand(\"local_only\")", 1},
+                            {"checkcommand(\"LOCAL_ONLY\")", 0},
+                            {"checkcommand(\"client_only\")", 0},
+                            {"checkcommand(\"HOP\")", 2},
+                            {"checkcommand(\"named_var\")", 3},
+                            {"checkcommand(\"NAMED_VAR\")", 0},
+                        });
 }
 
 TEST_F(BuiltinTest, EdictWalkingSkipsFreeEdicts) {

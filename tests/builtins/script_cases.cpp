@@ -93,6 +93,7 @@ builtin string cvar_defstring(string name) = 482;
 builtin float cvar_type(string name) = 495;
 builtin string cvar_description(string name) = 518;
 builtin float registercvar(string name, ...) = 93;
+builtin float checkcommand(string name) = 294;
 builtin void buf_cvarlist(float b, string pattern, string antipattern) = 517;
 )";
 

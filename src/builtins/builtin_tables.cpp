@@ -7,6 +7,7 @@
 #include "builtins/digest_builtins.h"
 #include "builtins/entity_builtins.h"
 #include "builtins/extensions.h"
+#include "builtins/file_builtins.h"
 #include "builtins/math_builtins.h"
 #include "builtins/registry.h"
 #include "builtins/sprintf.h"
@@ -129,9 +130,13 @@ extbuiltin_t extension_rows[] = {
          "string(float fieldnum, entity ent) getentityfieldstring"),
     Both("putentityfieldstring", PF_putentityfieldstring, 500,
          "float(float fieldnum, entity ent, string s) putentityfieldstring"),
+    Both("whichpack", PF_whichpack, 503, "string(string filename, optional float makereferenced) whichpack"),
     Both("uri_escape", PF_uri_escape, 510, "string(string in) uri_escape"),
     Both("uri_unescape", PF_uri_unescape, 511, "string(string in) uri_unescape"),
     Both("num_for_edict", PF_num_for_edict, 512, "float(entity ent) num_for_edict"),
+    {"uri_get", PF_uri_get, PF_uri_get, 513,
+     "float(string uril, float id, optional string postmimetype, optional string postdata) uri_get",
+     "stub. Starts no request and returns 0.", 0},
     Both("tokenize_console", PF_tokenize, 514, "float(string str) tokenize_console"),
     Both("argv_start_index", PF_argv_start_index, 515, "float(float idx) argv_start_index"),
     Both("argv_end_index", PF_argv_end_index, 516, "float(float idx) argv_end_index"),

@@ -111,6 +111,14 @@ TEST_F(BuiltinTest, ServerSlot51IsVectoangles2OnlyWithExtensions) {
     EXPECT_EQ(Global("looked")[1].f, 63);  // the standard one truncates to whole degrees
 }
 
+TEST_F(BuiltinTest, WhichpackNamesTheGameDirectoryAndUriGetIsAStub) {
+    dir.Write("ux1/notes/a.txt", std::string("a"));
+    ExpectStrings(*this, {{"whichpack(\"notes/a.txt\")", "ux1"}, {"whichpack(\"notes/none.txt\")", ""}});
+    LoadCases(*this, "float", {"uri_get(\"http://example.invalid/\", 1)"});
+    EXPECT_NE(Call("c0").find("Mod is using builtin #513 - uri_get"), std::string::npos);
+    EXPECT_EQ(Float("out"), 0);
+}
+
 TEST_F(BuiltinTest, ClientInstanceHasItsOwnShorterTable) {
     const std::string program = std::string(registry_program) +
                                 "builtin string zero() = 79;\nvar string z;\nfunc void call_zero() { z = zero(); }\n";

@@ -94,6 +94,8 @@ builtin float cvar_type(string name) = 495;
 builtin string cvar_description(string name) = 518;
 builtin float registercvar(string name, ...) = 93;
 builtin float checkcommand(string name) = 294;
+builtin string whichpack(string name, ...) = 503;
+builtin float uri_get(string uri, float id, ...) = 513;
 builtin void buf_cvarlist(float b, string pattern, string antipattern) = 517;
 )";
 

@@ -111,6 +111,14 @@ TEST_F(BuiltinTest, SprintfFormatsLikePrintfWithScriptArguments) {
                          });
 }
 
+TEST_F(BuiltinTest, MalformedInfoAndHugeWidthsAreHandledSafely) {
+    LoadCases(*this, "string", {"infoadd(\"\\\\a\\\\1\\\\b\", \"c\", \"2\")", "sprintf(\"%999999999d|\", 7)"});
+    EXPECT_NE(Call("c0").find("PF_infoadd: invalid source info"), std::string::npos);  // a key with no value
+    EXPECT_EQ(String("out"), "\\a\\1");
+    Call("c1");
+    EXPECT_EQ(String("out"), std::string(1023, ' '));  // the width is bounded, the text cut
+}
+
 TEST_F(BuiltinTest, SprintfIntArgumentsAndHexPointers) {
     // An int global passes its raw bits: %i reads them as an integer, %d as a float.
     LoadCases(*this, "string", {"sprintf(\"%i|%p|%P\", ival, ival, ival)"}, "var int ival = 255;");

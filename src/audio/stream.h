@@ -83,3 +83,4 @@ void S_StreamCloseFile(soundstream_t* stream);
 int S_StreamFileSeek(fshandle_t* handle, int64_t offset, int whence);
 
 extern soundcodec_t wav_codec;
+extern soundcodec_t flac_codec;

@@ -84,3 +84,5 @@ int S_StreamFileSeek(fshandle_t* handle, int64_t offset, int whence);
 
 extern soundcodec_t wav_codec;
 extern soundcodec_t flac_codec;
+extern soundcodec_t vorbis_codec;
+extern soundcodec_t opus_codec;

@@ -32,8 +32,11 @@ struct Codecs : AudioFixture {
         Shell("sox -D -n -r 44100 -c 1 -b 16 -t wavpcm tone.wav synth 1 sine 440 vol 0.5");
     }
 
-    // What `music <name>` plays in `frames` output frames, without the silence around it.
+    // What `music <name>` plays in `frames` output frames, without the silence around it. What the device
+    // had mixed ahead of earlier music is played out first.
     std::vector<frame_t> Heard(const std::string& name, int frames) {
+        Run("music_stop\n");
+        Play(32768);
         Run(("music " + name + "\n").c_str());
         return Trimmed(Play(frames));
     }
@@ -73,4 +76,18 @@ TEST_F(Codecs, FlacPlaysExactlyAsItsWav) {
     ASSERT_GT(wav.size(), 17000u);
     EXPECT_EQ(Heard("clip.flac", 30000), wav);
     EXPECT_EQ(Heard("packed.flac", 30000), wav);
+}
+
+TEST_F(Codecs, ATonePlaysAtItsPitchForItsLength) {
+    MakeTone();
+    Shell("oggenc -Q -o ux1/music/tone.ogg tone.wav");
+    Shell("opusenc --quiet tone.wav ux1/music/tone.opus");
+    StartSound();
+    for (const char* name : {"tone.opus", "tone.ogg"}) {
+        SCOPED_TRACE(name);
+        Run("music_loop 0\n");
+        ExpectTone(Heard(name, 3 * 44100));
+        Run("music_loop 1\n");
+        EXPECT_GT(Heard(name, 3 * 44100).size(), 2u * 44100);
+    }
 }

@@ -86,3 +86,4 @@ extern soundcodec_t wav_codec;
 extern soundcodec_t flac_codec;
 extern soundcodec_t vorbis_codec;
 extern soundcodec_t opus_codec;
+extern soundcodec_t mp3_codec;

@@ -42,13 +42,17 @@ struct Codecs : AudioFixture {
     }
 };
 
-// Rising zero crossings of the left side per second of output.
+// Rising zero crossings of the left side per second of output; a crossing counts only after a swing well below
+// zero, so that the faint noise of an encoder's padding is not taken for the tone.
 double Frequency(const std::vector<frame_t>& frames) {
     size_t first = 0;
     size_t last = 0;
     int crossings = 0;
-    for (size_t i = 1; i < frames.size(); ++i) {
-        if (frames[i - 1].left < 0 && frames[i].left >= 0) {
+    bool below = false;
+    for (size_t i = 0; i < frames.size(); ++i) {
+        if (frames[i].left < -1000) below = true;
+        if (below && frames[i].left >= 0) {
+            below = false;
             if (crossings++ == 0) first = i;
             last = i;
         }
@@ -90,4 +94,65 @@ TEST_F(Codecs, ATonePlaysAtItsPitchForItsLength) {
         Run("music_loop 1\n");
         EXPECT_GT(Heard(name, 3 * 44100).size(), 2u * 44100);
     }
+}
+
+namespace {
+
+kit::Bytes Concatenated(std::initializer_list<kit::Bytes> parts) {
+    kit::Bytes all;
+    for (const kit::Bytes& part : parts) all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+// An APE tag of version 2000 with its header: `size` is what the header and the footer claim.
+kit::Bytes ApeTag(int32_t size, int items_bytes) {
+    auto half = [size](uint8_t flags_high) {
+        kit::Bytes bytes = {'A', 'P', 'E', 'T', 'A', 'G', 'E', 'X', 0xD0, 0x07, 0, 0};
+        for (int shift = 0; shift < 32; shift += 8) bytes.push_back(static_cast<uint8_t>(size >> shift));
+        bytes.insert(bytes.end(), {0, 0, 0, 0, 0, 0, 0, flags_high});  // item count, flags
+        bytes.resize(32, 0);
+        return bytes;
+    };
+    return Concatenated({half(0xA0), kit::Bytes(static_cast<size_t>(items_bytes), 'x'), half(0x80)});
+}
+
+kit::Bytes Id3v1Tag() {
+    kit::Bytes tag(128, ' ');
+    tag[0] = 'T', tag[1] = 'A', tag[2] = 'G';
+    return tag;
+}
+
+// An ID3v2.3 tag of 60 bytes (a 50-byte body), then padding.
+kit::Bytes Id3v2Tag(size_t padding) {
+    kit::Bytes tag = {'I', 'D', '3', 3, 0, 0, 0, 0, 0, 50};
+    tag.resize(60, 'y');
+    tag.resize(60 + padding, 0);
+    return tag;
+}
+
+}  // namespace
+
+TEST_F(Codecs, TaggedMp3PlaysOnlyItsFrames) {
+    MakeTone();
+    Shell("lame --quiet -t tone.wav tone.mp3");
+    const kit::Bytes frames = ReadBytes("tone.mp3");
+    ASSERT_GT(frames.size(), 1000u);
+    // The audio with ID3v2 in front, and behind it an APE tag of 32 + 20 + 32 bytes and ID3v1.
+    dir.Write("ux1/music/tone.mp3", Concatenated({Id3v2Tag(40), frames, ApeTag(52, 20), Id3v1Tag()}));
+    StartSound();
+
+    soundstream_t* stream = S_OpenStreamFile("music/tone.mp3", &mp3_codec, 0);
+    ASSERT_NE(stream, nullptr);
+    const int32_t start = stream->fh.start;
+    ASSERT_TRUE(mp3_codec.open(stream));
+    EXPECT_EQ(stream->fh.start, start + 100);
+    EXPECT_EQ(stream->fh.length, static_cast<int32_t>(frames.size()));
+    EXPECT_EQ(stream->info.rate, 44100);
+    EXPECT_EQ(stream->info.channels, 1);
+    mp3_codec.close(stream);
+
+    Run("music_loop 0\n");
+    ExpectTone(Heard("tone.mp3", 3 * 44100));
+    Run("music_loop 1\n");
+    EXPECT_GT(Heard("tone.mp3", 3 * 44100).size(), 2u * 44100);
 }

@@ -87,3 +87,5 @@ extern soundcodec_t flac_codec;
 extern soundcodec_t vorbis_codec;
 extern soundcodec_t opus_codec;
 extern soundcodec_t mp3_codec;
+extern soundcodec_t module_codec;
+extern soundcodec_t umx_codec;

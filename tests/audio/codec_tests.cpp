@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -155,4 +156,94 @@ TEST_F(Codecs, TaggedMp3PlaysOnlyItsFrames) {
     ExpectTone(Heard("tone.mp3", 3 * 44100));
     Run("music_loop 1\n");
     EXPECT_GT(Heard("tone.mp3", 3 * 44100).size(), 2u * 44100);
+}
+
+namespace {
+
+void PutBigShort(kit::Bytes& bytes, size_t at, int value) {
+    bytes[at] = static_cast<uint8_t>(value >> 8);
+    bytes[at + 1] = static_cast<uint8_t>(value);
+}
+
+// A four-channel "M.K." module of 2140 bytes: one looping square-wave sample, played on two channels at speed 3
+// from row 0; a pattern break at row 7 ends the song after 8 rows.
+kit::Bytes Module() {
+    kit::Bytes mod(2140, 0);
+    std::memcpy(mod.data(), "square", 6);
+    const size_t sample = 20;
+    std::memcpy(mod.data() + sample, "wave", 4);
+    PutBigShort(mod, sample + 22, 16);  // length in words
+    mod[sample + 25] = 64;              // volume
+    PutBigShort(mod, sample + 26, 0);   // loop start
+    PutBigShort(mod, sample + 28, 16);  // loop length
+    mod[950] = 1;                       // song length; the order table is all pattern 0
+    mod[951] = 127;
+    std::memcpy(mod.data() + 1080, "M.K.", 4);
+    auto cell = [&mod](int row, int channel, int period, int effect, int parameter) {
+        const size_t at = 1084 + static_cast<size_t>(row * 16 + channel * 4);
+        mod[at] = static_cast<uint8_t>(period >> 8);
+        mod[at + 1] = static_cast<uint8_t>(period);
+        mod[at + 2] = static_cast<uint8_t>((period ? 0x10 : 0) | effect);
+        mod[at + 3] = static_cast<uint8_t>(parameter);
+    };
+    cell(0, 0, 428, 0xF, 3);
+    cell(0, 1, 214, 0, 0);
+    cell(7, 2, 0, 0xD, 0);
+    for (size_t i = 0; i < 32; ++i) mod[2108 + i] = i < 16 ? 100 : static_cast<uint8_t>(-100);
+    return mod;
+}
+
+// Compact index of a non-negative value.
+kit::Bytes Compact(int64_t value) {
+    kit::Bytes bytes = {static_cast<uint8_t>((value & 0x3F) | (value > 0x3F ? 0x40 : 0))};
+    for (value >>= 6; value > 0; value >>= 7)
+        bytes.push_back(static_cast<uint8_t>((value & 0x7F) | (value > 0x7F ? 0x80 : 0)));
+    return bytes;
+}
+
+void PutLong(kit::Bytes& bytes, size_t at, uint32_t value) {
+    for (int i = 0; i < 4; ++i) bytes[at + static_cast<size_t>(i)] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+// A package of version 68 holding `music` as an object whose format is named `format`.
+kit::Bytes Package(const kit::Bytes& music, const std::string& format) {
+    kit::Bytes names;
+    for (const std::string& name : {std::string("Music"), format}) {
+        names.push_back(static_cast<uint8_t>(name.size() + 1));
+        names.insert(names.end(), name.begin(), name.end());
+        names.insert(names.end(), {0, 0, 0, 0, 0});
+    }
+    const size_t names_at = 64;
+    const size_t serial_at = 160;
+    const kit::Bytes serial =
+        Concatenated({{0}, Compact(1), {0, 0, 0, 0}, Compact(static_cast<int64_t>(music.size())), music});
+    const kit::Bytes exports = Concatenated({{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+                                             Compact(static_cast<int64_t>(serial.size())),
+                                             Compact(static_cast<int64_t>(serial_at))});
+    kit::Bytes package(64, 0);
+    PutLong(package, 0, 0x9E2A83C1);
+    PutLong(package, 4, 68);
+    PutLong(package, 12, 2);
+    PutLong(package, 16, names_at);
+    PutLong(package, 20, 1);
+    PutLong(package, 24, static_cast<uint32_t>(names_at + names.size()));
+    PutLong(package, 32, static_cast<uint32_t>(names_at + names.size()));
+    package = Concatenated({package, names, exports});
+    package.resize(serial_at, 0);
+    return Concatenated({package, serial});
+}
+
+}  // namespace
+
+TEST_F(Codecs, AModuleAndAPackageOfItPlayAlike) {
+    dir.Write("ux1/music/song.mod", Module());
+    dir.Write("ux1/music/song.umx", Package(Module(), "mod"));
+    dir.Write("ux1/music/clip.umx", Package(kit::WavFile(Constant(44100, 3000, 1000)), "Wav"));
+    StartSound();
+    Run("music_loop 0\n");
+    const std::vector<frame_t> module = Heard("song.mod", 44100);
+    EXPECT_GT(module.size(), 44100u * 2 / 5);  // 8 rows of 3 ticks at 50 ticks a second
+    EXPECT_LT(module.size(), 44100u * 3 / 5);
+    EXPECT_EQ(Heard("song.umx", 44100), module);
+    EXPECT_EQ(Heard("clip.umx", 44100), std::vector<frame_t>(3000, frame_t{500, 500}));
 }

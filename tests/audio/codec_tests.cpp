@@ -247,3 +247,64 @@ TEST_F(Codecs, AModuleAndAPackageOfItPlayAlike) {
     EXPECT_EQ(Heard("song.umx", 44100), module);
     EXPECT_EQ(Heard("clip.umx", 44100), std::vector<frame_t>(3000, frame_t{500, 500}));
 }
+
+TEST_F(Codecs, DamagedFilesNeitherCrashNorHang) {
+    std::filesystem::create_directories(dir.path / "ux1/music");
+    Shell("sox -D -n -r 44100 -c 2 -b 16 -t wavpcm ux1/music/clip.wav synth 0.2 sine 300 sine 710 vol 0.7");
+    Shell("flac -s --blocksize=1152 -o clip.flac ux1/music/clip.wav");
+    Shell("lame --quiet -t ux1/music/clip.wav clip.mp3");
+    Shell("oggenc -Q -o clip.ogg ux1/music/clip.wav && opusenc --quiet ux1/music/clip.wav clip.opus");
+    const kit::Bytes flac = ReadBytes("clip.flac");
+    ASSERT_EQ(std::string(flac.begin(), flac.begin() + 4), "fLaC");
+    kit::Bytes small_blocks = flac;  // STREAMINFO says no block is longer than 16 frames
+    PutBigShort(small_blocks, 8, 16);
+    PutBigShort(small_blocks, 10, 16);
+    kit::Bytes mono = flac;  // STREAMINFO says one channel; every frame has two
+    mono[20] &= 0xF1;
+    dir.Write("ux1/music/small.flac", small_blocks);
+    dir.Write("ux1/music/mono.flac", mono);
+    dir.Write("ux1/music/negative.mp3", Concatenated({ReadBytes("clip.mp3"), ApeTag(-64, 0)}));
+    const kit::Bytes package = Package(Module(), "mod");
+    kit::Bytes huge_index = package;
+    huge_index[160 + 0] = 0x40, huge_index[161] = 0xFF;  // a five-byte compact index where the serial data begins
+    dir.Write("ux1/music/huge.umx", huge_index);
+    const size_t cuts[] = {40, 63, 70, 90, 150, 170, 1000, package.size() - 1};
+    for (const size_t cut : cuts)
+        dir.Write("ux1/music/cut" + std::to_string(cut) + ".umx", kit::Bytes(package.begin(), package.begin() + cut));
+    for (const char* name : {"clip.ogg", "clip.opus", "clip.mp3", "clip.flac"}) {
+        const kit::Bytes whole = ReadBytes(name);
+        const std::string cut = std::string("ux1/music/cut_") + name;
+        dir.Write(cut, kit::Bytes(whole.begin(), whole.begin() + static_cast<long>(whole.size() / 2)));
+    }
+    StartSound();
+    Run("music_loop 0\n");
+    const std::vector<frame_t> wav = Heard("clip.wav", 20000);
+    ASSERT_GT(wav.size(), 8000u);
+    EXPECT_EQ(Heard("small.flac", 20000), wav);
+
+    const struct {
+        std::string name;
+        const char* printed;
+    } refused[] = {
+        {"mono.flac", "FLAC: frame format differs from the stream's\nStream read error (-1), stopping.\n"},
+        {"negative.mp3", "Corrupt mp3 file (bad tags.)\nCouldn't handle music file negative.mp3\n"},
+        {"huge.umx", "Couldn't handle music file huge.umx\n"},
+    };
+    for (const auto& c : refused) {
+        Run("music_stop\n");
+        Play(32768);
+        std::string printed = Run(("music " + c.name + "\n").c_str());
+        Play(20000);
+        printed += Output();
+        EXPECT_EQ(printed, c.printed) << c.name;
+    }
+    for (const size_t cut : cuts) {
+        const std::string name = "cut" + std::to_string(cut) + ".umx";
+        EXPECT_EQ(Run(("music " + name + "\n").c_str()), "Couldn't handle music file " + name + "\n");
+    }
+    for (const char* name : {"cut_clip.ogg", "cut_clip.opus", "cut_clip.mp3", "cut_clip.flac"}) {
+        SCOPED_TRACE(name);
+        const std::vector<frame_t> heard = Heard(name, 20000);
+        EXPECT_LT(heard.size(), wav.size());
+    }
+}

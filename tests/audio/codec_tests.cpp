@@ -9,6 +9,7 @@
 #include <string>
 
 #include "audio/mixer.h"
+#include "audio/mp3_tags.h"
 #include "audio/stream.h"
 #include "audio_fixture.h"
 #include "kit/pack.h"
@@ -306,5 +307,79 @@ TEST_F(Codecs, DamagedFilesNeitherCrashNorHang) {
         SCOPED_TRACE(name);
         const std::vector<frame_t> heard = Heard(name, 20000);
         EXPECT_LT(heard.size(), wav.size());
+    }
+}
+
+namespace {
+
+kit::Bytes Text(const std::string& text) {
+    return {text.begin(), text.end()};
+}
+
+kit::Bytes Lyrics3v2Tag() {
+    const kit::Bytes body = Text("LYRICSBEGININD0000210LYR00005hello");
+    return Concatenated({body, Text("0000" + std::to_string(body.size()) + "LYRICS200")});
+}
+
+// A MusicMatch tag of 8212 bytes without its optional header: a 20-byte image section, the 8192 bytes of the
+// metadata, its offsets and its footer.
+kit::Bytes MusicMatchTag() {
+    kit::Bytes image(20, 0);
+    image[4] = 8;  // the image's size: the section less 12 bytes
+    kit::Bytes metadata = Text("18273645");
+    metadata.resize(30, 0);
+    metadata.resize(256, ' ');
+    metadata.resize(8192 - 68, 'm');
+    kit::Bytes offsets(20, 0);
+    offsets[0] = 4;
+    offsets[12] = 24;
+    kit::Bytes footer = Text("Brava Software Inc.");
+    footer.resize(32, ' ');
+    footer = Concatenated({footer, Text("3.05"), kit::Bytes(12, ' ')});
+    return Concatenated({image, metadata, offsets, footer});
+}
+
+}  // namespace
+
+TEST_F(Codecs, TagsAreRemovedFromBothEnds) {
+    const kit::Bytes audio(300, 'U');
+    kit::Bytes big_id3 = {'I', 'D', '3', 4, 0, 0x10, 0, 0, 0x1F, 0x6C};  // 4076, a footer: 4096 in all
+    big_id3.resize(4096, 'z');
+    kit::Bytes id3v1_lyrics = Id3v1Tag();  // ends like a Lyrics3 tag, and follows a MusicMatch tag
+    std::memcpy(id3v1_lyrics.data() + 119, "LYRICSEND", 9);
+    const struct {
+        const char* name;
+        kit::Bytes file;
+        int result;
+        int32_t skipped_at_start;
+        int32_t length;
+    } cases[] = {
+        {"padded ID3v2", Concatenated({Id3v2Tag(40), audio}), 0, 100, 300},
+        {"long ID3v2", Concatenated({big_id3, audio}), 0, 4096, 300},
+        {"APE at the start", Concatenated({ApeTag(52, 20), audio}), 0, 84, 300},
+        {"APE and ID3v1", Concatenated({audio, ApeTag(52, 20), Id3v1Tag()}), 0, 0, 300},
+        {"Lyrics3 and ID3v1", Concatenated({audio, Lyrics3v2Tag(), Id3v1Tag()}), 0, 0, 300},
+        {"Lyrics3 version 1", Concatenated({audio, Text("LYRICSBEGINwordsLYRICSEND")}), 0, 0, 300},
+        {"MusicMatch", Concatenated({audio, MusicMatchTag()}), 0, 0, 300},
+        {"MusicMatch after ID3v1 that is Lyrics3",
+         Concatenated({audio, Text("LYRICSBEGINwords"), id3v1_lyrics, MusicMatchTag()}), 0, 0, 300},
+        {"negative APE size", Concatenated({audio, ApeTag(-64, 0)}), -1, 0, 364},
+        {"APE longer than the file", Concatenated({audio, ApeTag(400, 0)}), -1, 0, 364},
+        {"Lyrics3 without its start", Concatenated({audio, Text("000009LYRICS200")}), -1, 0, 315},
+        {"ID3v2 longer than the file", Concatenated({{'I', 'D', '3', 3, 0, 0, 0, 0, 0x7F, 0x7F}, audio}), -1, 0, 310},
+        {"nothing but a tag", Id3v1Tag(), -1, 0, 128},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) dir.Write("ux1/music/" + std::to_string(i) + ".mp3", cases[i].file);
+    StartSound();
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        fshandle_t* fh = FS_Open(("music/" + std::to_string(i) + ".mp3").c_str());
+        ASSERT_NE(fh, nullptr);
+        const int32_t start = fh->start;
+        EXPECT_EQ(S_MP3_SkipTags(fh), cases[i].result);
+        EXPECT_EQ(fh->start - start, cases[i].skipped_at_start);
+        EXPECT_EQ(fh->length, cases[i].length);
+        EXPECT_EQ(fh->pos, 0);
+        FS_Close(fh);
     }
 }

@@ -10,6 +10,7 @@
 
 #include "audio/mixer.h"
 #include "audio/mp3_tags.h"
+#include "audio/music.h"
 #include "audio/stream.h"
 #include "audio_fixture.h"
 #include "kit/pack.h"
@@ -17,6 +18,9 @@
 namespace {
 
 struct Codecs : AudioFixture {
+    // The decoders' memory is the C library's, so a stream left playing would be reported as leaked.
+    void TearDown() override { BGM_Stop(); }
+
     // Runs one line of shell in the scratch directory.
     void Shell(const std::string& line) const {
         const std::string command = "cd '" + dir.path.string() + "' && " + line;

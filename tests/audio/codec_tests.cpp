@@ -88,6 +88,28 @@ TEST_F(Codecs, FlacPlaysExactlyAsItsWav) {
     EXPECT_EQ(Heard("packed.flac", 30000), wav);
 }
 
+TEST_F(Codecs, EightBitFlacIsUnsignedLikeEightBitWav) {
+    std::filesystem::create_directories(dir.path / "ux1/music");
+    Shell("sox -D -n -r 22050 -c 1 -b 8 -t wavpcm ux1/music/low.wav synth 0.3 sine 300 vol 0.7");
+    Shell("flac -s -o ux1/music/low.flac ux1/music/low.wav");
+    StartSound();
+    soundstream_t* stream = S_OpenStreamFile("music/low.flac", &flac_codec, 0);
+    ASSERT_NE(stream, nullptr);
+    ASSERT_TRUE(flac_codec.open(stream));
+    EXPECT_EQ(stream->info.width, 1);
+    uint8_t first = 0;
+    EXPECT_EQ(flac_codec.read(stream, 1, &first), 1);
+    const kit::Bytes wav_file = ReadBytes("ux1/music/low.wav");
+    ASSERT_EQ(std::string(wav_file.begin() + 36, wav_file.begin() + 40), "data");
+    EXPECT_EQ(first, wav_file[44]);
+    EXPECT_NEAR(first, 128, 2);  // the sine starts near zero, which is 128 unsigned
+    flac_codec.close(stream);
+    Run("music_loop 0\n");
+    const std::vector<frame_t> wav = Heard("low.wav", 20000);
+    ASSERT_GT(wav.size(), 6000u);
+    EXPECT_EQ(Heard("low.flac", 20000), wav);
+}
+
 TEST_F(Codecs, ATonePlaysAtItsPitchForItsLength) {
     MakeTone();
     Shell("oggenc -Q -o ux1/music/tone.ogg tone.wav");
@@ -268,6 +290,11 @@ TEST_F(Codecs, DamagedFilesNeitherCrashNorHang) {
     mono[20] &= 0xF1;
     dir.Write("ux1/music/small.flac", small_blocks);
     dir.Write("ux1/music/mono.flac", mono);
+    Shell(
+        "sox -D -n -r 44100 -c 1 -b 24 -t wavpcm deep.wav synth 0.1 sine 300 && flac -s -o ux1/music/deep.flac "
+        "deep.wav");
+    Shell("oggenc -Q -o a.ogg deep.wav && cat a.ogg clip.ogg > ux1/music/chain.ogg");
+    Shell("opusenc --quiet deep.wav a.opus && cat a.opus clip.opus > ux1/music/chain.opus");
     dir.Write("ux1/music/negative.mp3", Concatenated({ReadBytes("clip.mp3"), ApeTag(-64, 0)}));
     const kit::Bytes package = Package(Module(), "mod");
     kit::Bytes huge_index = package;
@@ -294,6 +321,9 @@ TEST_F(Codecs, DamagedFilesNeitherCrashNorHang) {
         {"mono.flac", "FLAC: frame format differs from the stream's\nStream read error (-1), stopping.\n"},
         {"negative.mp3", "Corrupt mp3 file (bad tags.)\nCouldn't handle music file negative.mp3\n"},
         {"huge.umx", "Couldn't handle music file huge.umx\n"},
+        {"deep.flac", "music/deep.flac is not 8 or 16 bit\nCouldn't handle music file deep.flac\n"},
+        {"chain.ogg", "More than one (2) stream in music/chain.ogg.\nCouldn't handle music file chain.ogg\n"},
+        {"chain.opus", "Unsupported number of channels 2 in music/chain.opus\nCouldn't handle music file chain.opus\n"},
     };
     for (const auto& c : refused) {
         Run("music_stop\n");

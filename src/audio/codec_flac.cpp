@@ -63,6 +63,25 @@ FLAC__bool S_FLAC_EofCallback(const FLAC__StreamDecoder*, void* client) {
     return fh.pos >= fh.length;
 }
 
+// Interleaves the block: 8-bit samples become unsigned bytes, 16-bit ones keep their low 16 bits.
+void ConvertBlock(const FLAC__int32* const channels[], size_t frames, const snd_info_t& info, uint8_t* buffer) {
+    const size_t count = static_cast<size_t>(info.channels);
+    if (info.width == 1) {
+        for (size_t i = 0; i < frames; ++i)
+            for (size_t c = 0; c < count; ++c) *buffer++ = static_cast<uint8_t>((channels[c][i] & 0xFF) - 128);
+        return;
+    }
+    auto* out = reinterpret_cast<int16_t*>(buffer);
+    if (count == 2) {
+        for (size_t i = 0; i < frames; ++i) {
+            out[2 * i] = static_cast<int16_t>(channels[0][i]);
+            out[2 * i + 1] = static_cast<int16_t>(channels[1][i]);
+        }
+    } else {
+        for (size_t i = 0; i < frames; ++i) out[i] = static_cast<int16_t>(channels[0][i]);
+    }
+}
+
 // Frames may be longer than STREAMINFO's largest block, so the buffer grows to the frame; a frame whose channels or
 // sample size differ from the stream's cannot be delivered in its format and stops the decoding.
 FLAC__StreamDecoderWriteStatus S_FLAC_WriteCallback(const FLAC__StreamDecoder*, const FLAC__Frame* frame,
@@ -89,19 +108,7 @@ FLAC__StreamDecoderWriteStatus S_FLAC_WriteCallback(const FLAC__StreamDecoder*, 
         ff->buffer = grown;
         ff->capacity = needed;
     }
-    uint8_t* out = ff->buffer;
-    for (size_t i = 0; i < frames; ++i) {
-        for (int c = 0; c < info.channels; ++c) {
-            const FLAC__int32 sample = channels[c][i];
-            if (info.width == 1) {
-                *out++ = static_cast<uint8_t>((sample & 0xFF) - 128);
-            } else {
-                const auto word = static_cast<uint16_t>(sample & 0xFFFF);
-                std::memcpy(out, &word, sizeof word);
-                out += sizeof word;
-            }
-        }
-    }
+    ConvertBlock(channels, frames, info, ff->buffer);
     ff->pos = 0;
     ff->size = static_cast<int32_t>(frames * static_cast<size_t>(info.channels * info.width));
     return FLAC__STREAM_DECODER_WRITE_STATUS_CONTINUE;

@@ -13,6 +13,8 @@
 #include "audio/music.h"
 #include "audio/stream.h"
 #include "audio_fixture.h"
+#include "core/cvar.h"
+#include "core/host_cvars.h"
 #include "kit/pack.h"
 
 namespace {
@@ -232,24 +234,28 @@ void PutLong(kit::Bytes& bytes, size_t at, uint32_t value) {
     for (int i = 0; i < 4; ++i) bytes[at + static_cast<size_t>(i)] = static_cast<uint8_t>(value >> (8 * i));
 }
 
-// A package of version 68 holding `music` as an object whose format is named `format`.
-kit::Bytes Package(const kit::Bytes& music, const std::string& format) {
+// A package holding `music` as an object whose format is named `format`. From version 64 on a name has a length
+// byte; from version 62 on four more bytes come before the music's size.
+kit::Bytes Package(const kit::Bytes& music, const std::string& format, int version = 68) {
     kit::Bytes names;
     for (const std::string& name : {std::string("Music"), format}) {
-        names.push_back(static_cast<uint8_t>(name.size() + 1));
+        if (version >= 64) names.push_back(static_cast<uint8_t>(name.size() + 1));
         names.insert(names.end(), name.begin(), name.end());
         names.insert(names.end(), {0, 0, 0, 0, 0});
     }
     const size_t names_at = 64;
     const size_t serial_at = 160;
-    const kit::Bytes serial =
-        Concatenated({{0}, Compact(1), {0, 0, 0, 0}, Compact(static_cast<int64_t>(music.size())), music});
+    const kit::Bytes serial = Concatenated({{0},
+                                            Compact(1),
+                                            version >= 62 ? kit::Bytes(4, 0) : kit::Bytes{},
+                                            Compact(static_cast<int64_t>(music.size())),
+                                            music});
     const kit::Bytes exports = Concatenated({{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
                                              Compact(static_cast<int64_t>(serial.size())),
                                              Compact(static_cast<int64_t>(serial_at))});
     kit::Bytes package(64, 0);
     PutLong(package, 0, 0x9E2A83C1);
-    PutLong(package, 4, 68);
+    PutLong(package, 4, static_cast<uint32_t>(version));
     PutLong(package, 12, 2);
     PutLong(package, 16, names_at);
     PutLong(package, 20, 1);
@@ -273,6 +279,32 @@ TEST_F(Codecs, AModuleAndAPackageOfItPlayAlike) {
     EXPECT_LT(module.size(), 44100u * 3 / 5);
     EXPECT_EQ(Heard("song.umx", 44100), module);
     EXPECT_EQ(Heard("clip.umx", 44100), std::vector<frame_t>(3000, frame_t{500, 500}));
+}
+
+TEST_F(Codecs, PackagesAreWalkedToTheirMusic) {
+    kit::Bytes it(64, 0);
+    std::memcpy(it.data(), "IMPM", 4);
+    const struct {
+        const char* name;
+        kit::Bytes file;
+        const char* printed;
+    } cases[] = {
+        {"it_as_s3m.umx", Package(it, "s3m"), "music/it_as_s3m.umx: IT data @ 0xa8, 64 bytes\n"},
+        {"v61.umx", Package(Module(), "MOD", 61), "music/v61.umx: MOD data @ 0xa4, 2140 bytes\n"},
+        {"v62.umx", Package(Module(), "MOD", 62), "music/v62.umx: MOD data @ 0xa8, 2140 bytes\n"},
+        {"v63.umx", Package(kit::WavFile(Constant(11025, 100, 1)), "wav", 63),
+         "music/v63.umx: WAV data @ 0xa8, 244 bytes\n"},
+        {"not_wav.umx", Package(Module(), "wav"), "music/not_wav.umx: unrecognized umx\n"},
+        {"xm_name.umx", Package(Module(), "xm"), "music/xm_name.umx: unrecognized umx\n"},
+    };
+    for (const auto& c : cases) dir.Write(std::string("ux1/music/") + c.name, c.file);
+    StartSound();
+    Cvar_RegisterVariable(&developer);
+    Cvar_SetQuick(&developer, "1");
+    for (const auto& c : cases) {
+        const std::string printed = Run((std::string("music ") + c.name + "\n").c_str());
+        EXPECT_EQ(printed.substr(0, std::strlen(c.printed)), c.printed) << printed;
+    }
 }
 
 TEST_F(Codecs, DamagedFilesNeitherCrashNorHang) {

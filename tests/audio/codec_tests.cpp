@@ -8,6 +8,7 @@
 #include <iterator>
 #include <string>
 
+#include "audio/device.h"
 #include "audio/mixer.h"
 #include "audio/mp3_tags.h"
 #include "audio/music.h"
@@ -448,4 +449,17 @@ TEST_F(Codecs, TagsAreRemovedFromBothEnds) {
         EXPECT_EQ(fh->pos, 0);
         FS_Close(fh);
     }
+}
+
+TEST_F(Codecs, ModulesMixAtTheDeviceRateUpTo65535) {
+    dir.Write("ux1/music/song.mod", Module());
+    StartSound({"-mixspeed", "96000"});
+    ASSERT_EQ(shm->speed, 96000);
+    soundstream_t* stream = S_OpenStreamFile("music/song.mod", &module_codec, 1);
+    ASSERT_NE(stream, nullptr);
+    ASSERT_TRUE(module_codec.open(stream));
+    EXPECT_EQ(stream->info.rate, 48000);
+    EXPECT_EQ(stream->info.channels, 2);
+    EXPECT_EQ(stream->info.width, 2);
+    module_codec.close(stream);
 }

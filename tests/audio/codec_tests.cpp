@@ -463,3 +463,21 @@ TEST_F(Codecs, ModulesMixAtTheDeviceRateUpTo65535) {
     EXPECT_EQ(stream->info.width, 2);
     module_codec.close(stream);
 }
+
+TEST_F(Codecs, MonoFramesOfAStereoMp3FillBothSides) {
+    std::filesystem::create_directories(dir.path / "ux1/music");
+    Shell("sox -D -n -r 44100 -c 2 -b 16 -t wavpcm two.wav synth 0.5 sine 300 sine 710 vol 0.5");
+    Shell("sox -D -n -r 44100 -c 1 -b 16 -t wavpcm one.wav synth 0.5 sine 440 vol 0.5");
+    Shell("lame --quiet -t -m s two.wav two.mp3 && lame --quiet -t -m m one.wav one.mp3");
+    Shell("cat two.mp3 one.mp3 > ux1/music/both.mp3");
+    StartSound();
+    Run("music_loop 0\n");
+    const std::vector<frame_t> heard = Heard("both.mp3", 2 * 44100);
+    EXPECT_NEAR(static_cast<double>(heard.size()) / 44100.0, 1.0, 0.120);  // two encoders' padding
+    ASSERT_GT(heard.size(), 30000u);
+    const std::vector<frame_t> first(heard.begin() + 2000, heard.begin() + 15000);
+    const std::vector<frame_t> last(heard.end() - 15000, heard.end() - 2000);
+    EXPECT_NE(Frequency(first), Frequency(last));
+    EXPECT_NEAR(Frequency(last), 440.0, 4.4);
+    for (const frame_t& frame : last) ASSERT_EQ(frame.left, frame.right);
+}

@@ -191,3 +191,9 @@ void Host_MaxFpsChanged(cvar_t* var) {
         netinterval = 0.0f;
     }
 }
+
+// The local server's part of the test comes with the server.
+void Host_MaxEdictsChanged(cvar_t*) {
+    if (client_hooks.Connected())
+        Con_Printf("Changes to max_edicts will not take effect until the next time a map is loaded.\n");
+}

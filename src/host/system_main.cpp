@@ -19,6 +19,7 @@
 #include "platform/clock.h"
 #include "platform/system.h"
 #include "platform/terminal.h"
+#include "vm/kcvm.h"
 
 namespace {
 
@@ -130,6 +131,7 @@ void ShutDownHost() {
 
 [[noreturn]] void FailProcess(const std::string& message) {
     static constexpr char begin[] = "\nERROR-OUT BEGIN\n\n";
+    PR_SwitchKCVM(nullptr);
     if (host_dedicated) Sys_TerminalWrite(begin);
     fputs(begin, stderr);
     ShutDownHost();

@@ -17,6 +17,7 @@
 #include "core/host_state.h"
 #include "core/hunk.h"
 #include "host/host.h"
+#include "vm/kcvm.h"
 
 namespace {
 
@@ -234,4 +235,45 @@ TEST(Frame, WithoutAGameKeysGoToTheConsoleUntilOneIsBack) {
     connected = true;
     Host_FrameBody(0.1);
     EXPECT_EQ(key_dest, KEYDEST_CONSOLE);
+}
+
+// A machine switched in without a scope that ends with the error must not stay active into the next frame.
+TEST(Frame, AnErrorLeavesNoScriptMachineActive) {
+    const struct {
+        void (*fail)();
+        const char* name;
+    } cases[] = {
+        {[] { Host_Error("in a script"); }, "Host_Error"},
+        {[] { Host_EndGame("in a script"); }, "Host_EndGame"},
+    };
+    Host host;
+    for (const auto& c : cases) {
+        static kcvm_t machine = {};
+        static void (*fail)() = nullptr;
+        fail = c.fail;
+        core_hooks.UpdateScreen = [] {
+            PR_SwitchKCVM(&machine);
+            fail();
+        };
+        testing::internal::CaptureStdout();
+        Host_FrameBody(0.1);
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(pr_current_vm, nullptr) << c.name;
+        PR_SwitchKCVM(nullptr);
+    }
+}
+
+TEST(Frame, AnEdictLimitSetDuringAGameWaitsForTheNextMap) {
+    Host host;
+    static bool connected = false;
+    client_hooks.Connected = [] { return connected; };
+    testing::internal::CaptureStdout();
+    Execute("max_edicts 4000\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    connected = true;
+    testing::internal::CaptureStdout();
+    Execute("max_edicts 2000\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "Changes to max_edicts will not take effect until the next time a map is loaded.\n");
+    EXPECT_EQ(max_edicts.value, 2000.0f);
 }

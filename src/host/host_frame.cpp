@@ -69,16 +69,22 @@ void ReadDedicatedConsole() {
 // moved on to the chat line or a menu meanwhile.
 void FollowTheGame() {
     const bool connected = client_hooks.Connected();
-    if (key_dest == KEYDEST_MESSAGE || key_dest == KEYDEST_MENU) {
-        console_forced = false;
-    } else if (!connected && key_dest == KEYDEST_GAME) {
+    if (key_dest == KEYDEST_GAME) {
+        // A game that is back already has the keys, and whatever sent them there has taken the mouse too.
+        if (connected) {
+            console_forced = false;
+            return;
+        }
         console_forced = true;
         client_hooks.DeactivateMouse();
         key_dest = KEYDEST_CONSOLE;
-    } else if (console_forced && connected) {
+    } else if (key_dest == KEYDEST_CONSOLE) {
+        if (!console_forced || !connected) return;
         console_forced = false;
         client_hooks.ActivateMouse();
         key_dest = KEYDEST_GAME;
+    } else {
+        console_forced = false;
     }
 }
 

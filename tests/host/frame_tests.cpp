@@ -237,6 +237,27 @@ TEST(Frame, WithoutAGameKeysGoToTheConsoleUntilOneIsBack) {
     EXPECT_EQ(key_dest, KEYDEST_CONSOLE);
 }
 
+// A map start hands the keys and the mouse to the game itself; the frame only lets go of the console.
+TEST(Frame, AGameThatTookTheKeysKeepsTheMouseItCaptured) {
+    Host host;
+    host_dedicated = false;
+    static bool connected = false;
+    static int captures = 0;
+    client_hooks.Connected = [] { return connected; };
+    client_hooks.ActivateMouse = [] { ++captures; };
+    Host_FrameBody(0.1);
+    ASSERT_EQ(key_dest, KEYDEST_CONSOLE);
+    key_dest = KEYDEST_GAME;
+    connected = true;
+    Host_FrameBody(0.1);
+    EXPECT_EQ(key_dest, KEYDEST_GAME);
+    EXPECT_EQ(captures, 0);
+    key_dest = KEYDEST_CONSOLE;  // the player opens the console during the game: it stays open
+    Host_FrameBody(0.1);
+    EXPECT_EQ(key_dest, KEYDEST_CONSOLE);
+    EXPECT_EQ(captures, 0);
+}
+
 // A machine switched in without a scope that ends with the error must not stay active into the next frame.
 TEST(Frame, AnErrorLeavesNoScriptMachineActive) {
     const struct {

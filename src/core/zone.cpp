@@ -145,7 +145,7 @@ void* Z_Malloc(int size) {
 
 void* Z_TryMalloc(int size) {
     Z_CheckHeap();
-    void* memory = AllocBlock(size);
+    void* memory = Z_AllocBlock(size);
     if (memory) std::memset(memory, 0, size);
     return memory;
 }

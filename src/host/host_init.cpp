@@ -19,6 +19,8 @@
 #include "core/wad.h"
 #include "host/build_info.h"
 #include "host/host.h"
+#include "models/model_table.h"
+#include "vm/kcvm.h"
 
 namespace {
 
@@ -88,9 +90,11 @@ void Host_Init() {
         Key_Init();
         Con_Init();
     }
+    PR_Init();
+    PR_InitBuiltins();
+    Mod_Init();
     Con_Printf("Exe: %s %s\n", build_time, build_date);
     Con_Printf("%4.1f megabyte heap\n", host_parms->memsize / 1048576.0);
-    PR_InitBuiltins();
     if (!host_dedicated) InitClientSide();
     LOC_LoadFile("localization/loc_english.txt");
     MarkHostLevel();

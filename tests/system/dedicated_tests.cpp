@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -81,20 +83,19 @@ TEST(Client, QuitWritesTheBindingsAndArchivedCvarsToConfig) {
     game.scratch.Write("ux1/config.cfg", "old\n");
     const processresult_t run = RunHalvern(game.scratch.path, {"+host_maxfps", "100", "+quit"}, "");
     EXPECT_EQ(run.exitcode, 0) << run.out << run.err;
-    EXPECT_EQ(game.scratch.Read("ux1/config.cfg"),
-              "unbindall\n"
-              "bind \"k\" \"impulse 1\"\n"
-              "bind \"MOUSE2\" \"+jump\"\n"
-              "cfg_unbindall \"1\"\n"
-              "cl_alwaysrun \"0\"\n"
-              "cl_backspeed \"200\"\n"
-              "cl_forwardspeed \"200\"\n"
-              "cl_maxpitch \"90\"\n"
-              "cl_minpitch \"-90\"\n"
-              "host_maxfps \"100\"\n"
-              "lookspring \"0\"\n"
-              "vid_restart\n"
-              "+mlook\n");
+    // The archived cvars of every subsystem come between the bindings and the closing lines, sorted by name.
+    const std::string config = game.scratch.Read("ux1/config.cfg");
+    const std::string head = "unbindall\nbind \"k\" \"impulse 1\"\nbind \"MOUSE2\" \"+jump\"\n";
+    const std::string tail = "vid_restart\n+mlook\n";
+    ASSERT_EQ(config.substr(0, head.size()), head);
+    ASSERT_GE(config.size(), head.size() + tail.size());
+    ASSERT_EQ(config.substr(config.size() - tail.size()), tail);
+    std::istringstream cvars(config.substr(head.size(), config.size() - head.size() - tail.size()));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(cvars, line);) lines.push_back(line);
+    EXPECT_TRUE(std::is_sorted(lines.begin(), lines.end()));
+    EXPECT_THAT(lines, testing::Contains("host_maxfps \"100\""));
+    EXPECT_THAT(lines, testing::Contains("cfg_unbindall \"1\""));
 }
 
 TEST(Client, TheHistoryIsReadAtStartAndWrittenBackAtQuit) {

@@ -13,6 +13,8 @@
 #include "host/host.h"
 #include "host/system.h"
 #include "platform/clock.h"
+#include "server/level_spawn.h"
+#include "vm/kcvm.h"
 
 double netaccumulator = 0.0;
 int host_tickcount = 0;
@@ -149,10 +151,12 @@ void RecoverFromHostError(const char* message) {
     if (host_error_running) Sys_Error("Host_Error: recursively entered");
     hosterrorguard_t guard;
     try {
+        PR_SwitchKCVM(nullptr);
         loading_plaque_shown = false;
         Con_ClearNotify();
         Con_Printf("Host_Error: %s\n", message);
         if (host_dedicated) Sys_Error("Host_Error: %s\n", message);
+        Host_ShutdownServer(false);
     } catch (const HostError&) {
         Sys_Error("Host_Error: recursively entered");
     }
@@ -160,7 +164,9 @@ void RecoverFromHostError(const char* message) {
 
 void EndGame(const char* message) {
     Con_DPrintf("Host_EndGame: %s\n", message);
+    PR_SwitchKCVM(nullptr);
     if (host_dedicated) Sys_Error("Host_EndGame: %s\n", message);
+    Host_ShutdownServer(false);
 }
 
 }  // namespace

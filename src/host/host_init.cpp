@@ -18,6 +18,10 @@
 #include "core/wad.h"
 #include "host/build_info.h"
 #include "host/host.h"
+#include "models/model_table.h"
+#include "server/server.h"
+#include "server/server_cvars.h"
+#include "vm/kcvm.h"
 
 namespace {
 
@@ -67,8 +71,7 @@ void QueueFirstScripts() {
     Cbuf_AddText("exec autoexec.cfg\n");
     Cbuf_AddText("stuffcmds\n");
     Cbuf_Execute();
-    // Nothing in this program can start a server yet, so the start map is always asked for.
-    Cbuf_AddText("map start\n");
+    if (!sv.active) Cbuf_AddText("map start\n");
 }
 
 }  // namespace
@@ -87,6 +90,9 @@ void Host_Init() {
         Key_Init();
         Con_Init();
     }
+    PR_Init();
+    Mod_Init();
+    SV_Init();
     Con_Printf("Exe: %s %s\n", build_time, build_date);
     Con_Printf("%4.1f megabyte heap\n", host_parms->memsize / 1048576.0);
     if (!host_dedicated) InitClientSide();
@@ -103,6 +109,7 @@ void Host_InitLocal() {
     Host_InitCommands();
     for (cvar_t* var : host_cvars) Cvar_RegisterVariable(var);
     Cvar_SetCallback(&host_maxfps, Host_MaxFpsChanged);
+    Host_SetupMaxClients();
 }
 
 void Host_Version_f() {

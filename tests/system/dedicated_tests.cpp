@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "halvern_process.h"
+#include "start_map.h"
 #include "support/scratch_dir.h"
 
 using testing::HasSubstr;
@@ -15,7 +16,10 @@ namespace {
 const std::string empty_wad("WAD2\0\0\0\0\x0c\0\0\0", 12);
 
 struct Game {
-    Game() { scratch.Write("ux1/gfx.wad", empty_wad); }
+    Game() {
+        scratch.Write("ux1/gfx.wad", empty_wad);
+        WriteStartMap(scratch);
+    }
     ScratchDir scratch;
 };
 
@@ -91,8 +95,17 @@ TEST(Client, QuitWritesTheBindingsAndArchivedCvarsToConfig) {
               "cl_forwardspeed \"200\"\n"
               "cl_maxpitch \"90\"\n"
               "cl_minpitch \"-90\"\n"
+              "external_ents \"1\"\n"
+              "external_vis \"1\"\n"
+              "gl_subdivide_size \"128\"\n"
               "host_maxfps \"100\"\n"
               "lookspring \"0\"\n"
+              "saved1 \"0\"\n"
+              "saved2 \"0\"\n"
+              "saved3 \"0\"\n"
+              "saved4 \"0\"\n"
+              "savedgamecfg \"0\"\n"
+              "sv_altnoclip \"1\"\n"
               "vid_restart\n"
               "+mlook\n");
 }

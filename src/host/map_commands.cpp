@@ -1,14 +1,21 @@
 // `map`: starts a new game on a map, and tells what runs when given no map.
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "core/cmd.h"
 #include "core/console.h"
+#include "core/errors.h"
+#include "core/filesystem.h"
 #include "core/host_state.h"
+#include "core/numbers.h"
 #include "host/host.h"
+#include "server/clients.h"
 #include "server/hooks.h"
 #include "server/level_spawn.h"
 #include "server/server.h"
+#include "vm/edict.h"
+#include "vm/interpreter.h"
 #include "vm/kcvm.h"
 
 namespace {
@@ -50,8 +57,64 @@ void Host_Map_f() {
     // The local client's connection comes with the client.
 }
 
+// The map path that changelevel looks for, cut at 63 characters as the spawn cuts its own.
+std::string LevelPath(const char* name) {
+    constexpr size_t MAX_PATH_LENGTH = 63;
+    const std::string full = std::string("maps/") + name + ".bsp";
+    return full.substr(0, MAX_PATH_LENGTH);
+}
+
+void SaveChangeParms() {
+    svs.serverflags = FloatToInt<int32_t>(pr_globals[GLOBAL_SERVERFLAGS].f);
+    svclient_t* const saved = current_client;
+    for (int i = 0; i < svs.maxclients; ++i) {
+        current_client = &svs.clients[i];
+        if (!current_client->active) continue;
+        pr_globals[GLOBAL_SELF].i = EDICT_TO_PROG(current_client->edict);
+        PR_ExecuteProgram(pr_globals[GLOBAL_SETCHANGEPARMS].i);
+        SV_SaveSpawnParms();
+    }
+    current_client = saved;
+}
+
+void Host_Changelevel_f() {
+    if (Cmd_Argc() != 2) {
+        Con_Printf("changelevel <levelname> : continue game on a new level\n");
+        return;
+    }
+    if (!sv.active) {
+        Con_Printf("Only the server may changelevel\n");
+        return;
+    }
+    char name[64];
+    std::snprintf(name, sizeof name, "%s", Cmd_Arg(1));
+    const std::string path = LevelPath(name);
+    unsigned int path_id;
+    if (!COM_FileExists(path.c_str(), &path_id)) Host_Error("cannot find map %s", path.c_str());
+
+    {
+        ActiveKCVM active(&sv.kcvm);
+        SaveChangeParms();
+        SV_SpawnServer(name);
+    }
+    if (!sv.active) Host_Error("cannot run map %s", name);
+}
+
+void Host_Restart_f() {
+    if (!sv.active || cmd_source != CMDSRC_LOCAL) return;
+    char name[64];
+    std::snprintf(name, sizeof name, "%s", sv.name);
+    {
+        ActiveKCVM active(&sv.kcvm);
+        SV_SpawnServer(name);
+    }
+    if (!sv.active) Host_Error("cannot restart map %s", name);
+}
+
 }  // namespace
 
 void Host_InitMapCommands() {
     Cmd_AddCommand("map", Host_Map_f);
+    Cmd_AddCommand("changelevel", Host_Changelevel_f);
+    Cmd_AddCommand("restart", Host_Restart_f);
 }

@@ -1,6 +1,8 @@
 #include "server/clients.h"
 
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "core/message.h"
 #include "core/protocol.h"
@@ -76,4 +78,15 @@ void SV_RemoveClient(bool crash) {
     current_client->name[0] = 0;
     current_client->frags_sent = -999999;
     AnnounceEmptySlot(static_cast<int>(current_client - svs.clients));
+}
+
+void SV_SaveSpawnParms() {
+    for (int i = 0; i < 16; ++i) current_client->spawn_parms[i] = pr_globals[GLOBAL_PARM1 + i].f;
+    for (int i = 16; i < MAX_SPAWN_PARMS; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "parm%i", i + 1);
+        const progsdef_t* def = ED_LookupGlobalDef(name);
+        const int32_t word = def ? pr_globals[def->ofs].i : 0;
+        std::memcpy(&current_client->spawn_parms[i], &word, sizeof word);
+    }
 }

@@ -6,3 +6,6 @@
 void SV_RemoveClient(bool crash);
 // Releases the delta frames and lists of the current client.
 void SV_FreeEntityFrames();
+// Copies the program's parm1-parm16 and, where it defines them, parm17-parm64 (as raw words; 0 where absent)
+// into the current client's spawn parameters.
+void SV_SaveSpawnParms();

@@ -77,6 +77,7 @@ void QueueFirstScripts() {
 }  // namespace
 
 void Host_Init() {
+    Host_LinkNetworkToServer();
     InitMemory();
     Cbuf_Init();
     Cmd_Init();

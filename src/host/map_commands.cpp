@@ -4,11 +4,15 @@
 #include <string>
 
 #include "core/cmd.h"
+#include "core/cmd_buffer.h"
 #include "core/console.h"
 #include "core/errors.h"
 #include "core/filesystem.h"
 #include "core/host_state.h"
+#include "core/name_lists.h"
 #include "core/numbers.h"
+#include "core/random.h"
+#include "core/strings.h"
 #include "host/host.h"
 #include "server/clients.h"
 #include "server/hooks.h"
@@ -111,9 +115,33 @@ void Host_Restart_f() {
     if (!sv.active) Host_Error("cannot restart map %s", name);
 }
 
+// A name that would break out of its quotes on the command line is never queued.
+bool QueueableMapName(const char* name) {
+    return !std::strpbrk(name, "\"\n\r");
+}
+
+void Host_Randmap_f() {
+    if (cmd_source != CMDSRC_LOCAL) return;
+    int count = 0;
+    for (const filelist_t* level = extralevels; level; level = level->next)
+        if (QueueableMapName(level->name)) ++count;
+    if (!count) {
+        Con_Printf("no maps\n");
+        return;
+    }
+    int pick = COM_Rand() % count;
+    for (const filelist_t* level = extralevels; level; level = level->next) {
+        if (!QueueableMapName(level->name) || pick-- > 0) continue;
+        Con_Printf("Starting map %s...\n", level->name);
+        Cbuf_AddText(va("map \"%s\"\n", level->name));
+        return;
+    }
+}
+
 }  // namespace
 
 void Host_InitMapCommands() {
+    Cmd_AddCommand("randmap", Host_Randmap_f);
     Cmd_AddCommand("map", Host_Map_f);
     Cmd_AddCommand("changelevel", Host_Changelevel_f);
     Cmd_AddCommand("restart", Host_Restart_f);

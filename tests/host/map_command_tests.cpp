@@ -11,6 +11,7 @@
 #include "core/filesystem.h"
 #include "core/host_state.h"
 #include "core/hunk.h"
+#include "core/name_lists.h"
 #include "host/host.h"
 #include "kit/map_builder.h"
 #include "kit/script_compiler.h"
@@ -143,6 +144,19 @@ TEST_F(MapCommand, ChangelevelToAMissingMapChangesNothing) {
         testing::internal::GetCapturedStdout();
         EXPECT_STREQ(error.what(), "cannot find map maps/nowhere.bsp");
     }
+    EXPECT_EQ(sv.active, 1);
+    EXPECT_STREQ(sv.name, "keep1");
+}
+
+TEST_F(MapCommand, RandmapQueuesOnlyNamesThatStayInTheirQuotes) {
+    EXPECT_EQ(Run("randmap\n"), "no maps\n");
+    scratch.Write("ux1/maps/x\";quit;\".bsp", std::string(20000, 'x'));
+    Host_BuildMapList();
+    int listed = 0;
+    for (const filelist_t* level = extralevels; level; level = level->next) ++listed;
+    ASSERT_EQ(listed, 2);
+    const std::string output = Run("randmap\n");
+    EXPECT_EQ(output.find("Starting map keep1...\n"), 0u) << output;
     EXPECT_EQ(sv.active, 1);
     EXPECT_STREQ(sv.name, "keep1");
 }

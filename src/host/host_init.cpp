@@ -1,5 +1,6 @@
 #include <cstdint>
 
+#include "builtins/registry.h"
 #include "client/buttons.h"
 #include "client/key_events.h"
 #include "core/cmd.h"
@@ -92,6 +93,7 @@ void Host_Init() {
         Con_Init();
     }
     PR_Init();
+    PR_InitBuiltins();
     Mod_Init();
     SV_Init();
     Con_Printf("Exe: %s %s\n", build_time, build_date);

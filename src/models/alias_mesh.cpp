@@ -1,6 +1,9 @@
 #include "models/alias_mesh.h"
 
 #include <cstring>
+#include <map>
+#include <tuple>
+#include <unordered_map>
 
 #include "core/console.h"
 #include "models/hooks.h"
@@ -11,12 +14,42 @@ namespace {
 
 enum : uint8_t { TRI_FREE = 0, TRI_CHOSEN = 1, TRI_MEASURED = 2 };
 
+// Every directed edge (a, b) of the triangles, with the triangles and corners k where vertex[k] = a and
+// vertex[k + 1] = b, in triangle order: the next triangle of a run is found without rescanning them all.
+using edgekey_t = uint64_t;
+
+edgekey_t EdgeKey(int32_t a, int32_t b) {
+    return (static_cast<uint64_t>(static_cast<uint32_t>(a)) << 32) | static_cast<uint32_t>(b);
+}
+
 struct stripsearch_t {
     std::span<const aliastriangle_t> triangles;
     std::vector<uint8_t> used;
+    std::unordered_map<edgekey_t, std::vector<int32_t>> edges;  // triangle * 3 + corner
     std::vector<int32_t> verts;
     std::vector<int32_t> tris;
 };
+
+void IndexEdges(stripsearch_t& search) {
+    for (size_t j = 0; j < search.triangles.size(); ++j) {
+        const aliastriangle_t& t = search.triangles[j];
+        for (int k = 0; k < 3; ++k)
+            search.edges[EdgeKey(t.vertex[k], t.vertex[(k + 1) % 3])].push_back(static_cast<int32_t>(j * 3 + k));
+    }
+}
+
+// The first triangle after `start` facing like it that holds the edge m1 -> m2, as triangle * 3 + corner; -1
+// when there is none.
+int32_t NextOnEdge(const stripsearch_t& search, int start, int32_t facesfront, int32_t m1, int32_t m2) {
+    const auto found = search.edges.find(EdgeKey(m1, m2));
+    if (found == search.edges.end()) return -1;
+    for (int32_t entry : found->second) {
+        const int j = entry / 3;
+        if (j <= start || search.triangles[static_cast<size_t>(j)].facesfront != facesfront) continue;
+        return entry;
+    }
+    return -1;
+}
 
 // The length of the strip or fan that starts with this triangle at this corner; the run is left in `verts`
 // and `tris`. A strip alternates the edge it grows from; a fan keeps its first vertex.
@@ -28,35 +61,23 @@ int RunLength(stripsearch_t& search, int start, int corner, bool fan) {
     int length = 1;
     int32_t m1 = fan ? first.vertex[corner % 3] : first.vertex[(corner + 2) % 3];
     int32_t m2 = fan ? first.vertex[(corner + 2) % 3] : first.vertex[(corner + 1) % 3];
-    const int count = static_cast<int>(search.triangles.size());
-    bool grew = true;
-    while (grew) {
-        grew = false;
-        for (int j = start + 1; j < count && !grew; ++j) {
-            const aliastriangle_t& check = search.triangles[static_cast<size_t>(j)];
-            if (check.facesfront != first.facesfront) continue;
-            for (int k = 0; k < 3; ++k) {
-                if (check.vertex[k] != m1 || check.vertex[(k + 1) % 3] != m2) continue;
-                if (search.used[static_cast<size_t>(j)]) goto done;
-                const int32_t next = check.vertex[(k + 2) % 3];
-                if (fan)
-                    m2 = next;
-                else if (length & 1)
-                    m2 = next;
-                else
-                    m1 = next;
-                search.verts.push_back(next);
-                search.tris.push_back(j);
-                ++length;
-                search.used[static_cast<size_t>(j)] = TRI_MEASURED;
-                grew = true;
-                break;
-            }
-        }
+    for (;;) {
+        const int32_t entry = NextOnEdge(search, start, first.facesfront, m1, m2);
+        if (entry < 0) break;
+        const int j = entry / 3, k = entry % 3;
+        if (search.used[static_cast<size_t>(j)]) break;
+        const int32_t next = search.triangles[static_cast<size_t>(j)].vertex[(k + 2) % 3];
+        if (fan || (length & 1))
+            m2 = next;
+        else
+            m1 = next;
+        search.verts.push_back(next);
+        search.tris.push_back(j);
+        ++length;
+        search.used[static_cast<size_t>(j)] = TRI_MEASURED;
     }
-done:
-    for (int j = start + 1; j < count; ++j)
-        if (search.used[static_cast<size_t>(j)] == TRI_MEASURED) search.used[static_cast<size_t>(j)] = TRI_FREE;
+    // Only the run's own triangles were marked; the start stays marked while its runs are measured.
+    for (size_t i = 1; i < search.tris.size(); ++i) search.used[static_cast<size_t>(search.tris[i])] = TRI_FREE;
     return length;
 }
 
@@ -75,7 +96,8 @@ void PutFloat(std::vector<uint8_t>& bytes, size_t offset, float value) {
 
 void Mesh_BuildTriangleStrips(aliasmesh_t& mesh, std::span<const aliastriangle_t> triangles,
                               std::span<const aliastexcoord_t> texcoords, int skinwidth, int skinheight) {
-    stripsearch_t search{triangles, std::vector<uint8_t>(triangles.size(), TRI_FREE), {}, {}};
+    stripsearch_t search{triangles, std::vector<uint8_t>(triangles.size(), TRI_FREE), {}, {}, {}};
+    IndexEdges(search);
     mesh.commands.clear();
     mesh.order.clear();
     for (int i = 0; i < static_cast<int>(triangles.size()); ++i) {
@@ -114,6 +136,8 @@ void Mesh_BuildVertexOrder(aliasmesh_t& mesh, std::span<const aliastriangle_t> t
                            std::span<const aliastexcoord_t> texcoords, int skinwidth) {
     mesh.descs.clear();
     mesh.indexes.clear();
+    // Each distinct (vertex, s, t) keeps the number it got first.
+    std::map<std::tuple<uint16_t, int, int>, uint16_t> known;
     for (const aliastriangle_t& triangle : triangles)
         for (int32_t corner : triangle.vertex) {
             const uint16_t vertex = static_cast<uint16_t>(corner);
@@ -121,15 +145,10 @@ void Mesh_BuildVertexOrder(aliasmesh_t& mesh, std::span<const aliastriangle_t> t
             int s = tc.s;
             const int t = tc.t;
             if (!triangle.facesfront && tc.onseam) s += skinwidth / 2;
-            size_t found = 0;
-            while (found < mesh.descs.size()) {
-                const aliasmeshdesc_t& d = mesh.descs[found];
-                if (d.vertex == vertex && static_cast<int>(d.s) == s && static_cast<int>(d.t) == t) break;
-                ++found;
-            }
-            if (found == mesh.descs.size())
-                mesh.descs.push_back({static_cast<float>(s), static_cast<float>(t), vertex});
-            mesh.indexes.push_back(static_cast<uint16_t>(found));
+            const auto [entry, added] =
+                known.emplace(std::tuple{vertex, s, t}, static_cast<uint16_t>(mesh.descs.size()));
+            if (added) mesh.descs.push_back({static_cast<float>(s), static_cast<float>(t), vertex});
+            mesh.indexes.push_back(entry->second);
         }
 }
 

@@ -213,6 +213,9 @@ void ReadPose(aliasload_t& load, char* name) {
 void LoadFrames(aliasload_t& load) {
     const int numframes = load.block.Header()->numframes;
     const size_t numverts = static_cast<size_t>(load.block.Header()->numverts);
+    // Every frame takes at least its type and a group's count and box, so a count that the rest of the file
+    // cannot hold is refused before anything is allocated for it.
+    Need(load, static_cast<int64_t>(numframes) * 16, "frames");
     load.frames.assign(static_cast<size_t>(numframes), aliasframe_t{});
     for (int i = 0; i < numframes; ++i) {
         aliasframe_t& frame = load.frames[static_cast<size_t>(i)];
@@ -340,7 +343,9 @@ void ReadHeader(aliasload_t& load) {
 }
 
 bool InNoLerpList(const char* name) {
-    const char* list = r_nolerp_list.string ? r_nolerp_list.string : "";
+    // A dedicated server never registers the list, and so has none.
+    if (!(r_nolerp_list.flags & CVAR_REGISTERED)) return false;
+    const char* list = r_nolerp_list.string;
     while (*list) {
         const char* end = std::strchr(list, ',');
         const size_t length = end ? static_cast<size_t>(end - list) : std::strlen(list);

@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <span>
 
+#include "core/hunk.h"
+#include "models/model_table.h"
+
 struct model_t;
 
 enum bspformat_t { BSPFORMAT_NARROW = 0, BSPFORMAT_2PSB = 1, BSPFORMAT_BSP2 = 2 };
@@ -43,6 +46,12 @@ struct bspfile_t {
     bsplump_t lumps[HEADER_LUMPS];
 };
 
+// A zeroed array on the level's hunk, named for the map.
+template <typename T>
+T* Mod_HunkArray(int64_t count) {
+    return static_cast<T*>(Hunk_Alloc(static_cast<int>(count * static_cast<int64_t>(sizeof(T))), currentbasename));
+}
+
 // Light samples from a .lit beside the map, else from the lump.
 void Mod_LoadLighting(const bspfile_t& file, const bsplump_t& lump);
 // Entity text from an .ent beside the map, else from the lump.
@@ -51,6 +60,13 @@ void Mod_LoadEntities(const bsplump_t& lump);
 bool Mod_LoadExternalVis();
 // Version-29 leaf records, from the leaf lump or from external visibility data.
 void Mod_LoadLeafs(std::span<const uint8_t> records);
+// The leaf records of "2PSB" and "BSP2".
+void Mod_LoadWideLeafs(const bspfile_t& file, const bsplump_t& lump);
+// Nodes and clipnodes with their children, refusing a tree that leads back into itself.
+void Mod_LoadNodes(const bspfile_t& file, const bsplump_t& lump);
+void Mod_LoadClipnodes(const bspfile_t& file, const bsplump_t& lump);
+// Hull 0, the nodes as clipnodes.
+void Mod_MakeHull0();
 
 void Mod_LoadTextures(const bspfile_t& file, const bsplump_t& lump);
 void Mod_LoadTexinfo(const bsplump_t& lump);

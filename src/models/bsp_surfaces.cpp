@@ -49,8 +49,8 @@ void CheckFace(int number, const facerecord_t& face) {
         Mod_Refuse("face %d names texinfo %d of %d", number, face.texinfo, model->texinfocount);
     if (face.firstedge < 0 || face.numedges < 0 ||
         static_cast<int64_t>(face.firstedge) + face.numedges > model->surfedgecount)
-        Mod_Refuse("face %d lists surfedges %d..%d of %d", number, face.firstedge, face.firstedge + face.numedges,
-                   model->surfedgecount);
+        Mod_Refuse("face %d lists surfedges %d..%lld of %d", number, face.firstedge,
+                   static_cast<long long>(face.firstedge) + face.numedges, model->surfedgecount);
 }
 
 // Texture-space bounds of a surface, in texels, before they are narrowed for storage.

@@ -13,6 +13,7 @@
 #include "core/filesystem.h"
 #include "core/hunk.h"
 #include "core/strings.h"
+#include "models/alias_mesh.h"
 #include "models/alias_model.h"
 #include "models/bsp_loader.h"
 #include "models/hooks.h"
@@ -31,7 +32,10 @@ cvar_t gl_subdivide_size = {"gl_subdivide_size", "128", CVAR_ARCHIVE};
 cvar_t external_vis = {"external_vis", "1", CVAR_ARCHIVE};
 cvar_t external_ents = {"external_ents", "1", CVAR_ARCHIVE};
 cvar_t r_novis = {"r_novis", "0", CVAR_ARCHIVE};
-cvar_t r_nolerp_list = {"r_nolerp_list", "", CVAR_NONE};
+cvar_t r_nolerp_list = {"r_nolerp_list",
+                        "progs/flame.mdl,progs/flame2.mdl,progs/braztall.mdl,progs/brazshrt.mdl,progs/longtrch.mdl,"
+                        "progs/flame_pyre.mdl,progs/v_saw.mdl,progs/v_xfist.mdl,progs/o2stuff/newfire.mdl",
+                        CVAR_NONE};
 
 namespace {
 
@@ -153,6 +157,8 @@ void Mod_EmptyTable() {
     for (int i = 0; i < mod_numknown; ++i) {
         model_t* model = &mod_table[i];
         if (model->loadstate == 0) model_hooks.FreeTexturesOfOwner(model);
+        // Every record's GPU buffers go, not only those of the models the client lists.
+        Mesh_FreeAliasBuffers(model);
         // A cache block must not outlive the record that owns it.
         if (model->modeltype == MODEL_ALIAS && model->cachelink.data) Cache_Free(&model->cachelink, false);
     }

@@ -25,7 +25,8 @@ extern maptexture_t* r_notexture_mip2;
 extern cvar_t gl_subdivide_size;
 extern cvar_t external_vis;
 extern cvar_t external_ents;
-// The renderer's settings that loaders read; R_Init registers them. Unregistered they read 0 and "".
+// The renderer's settings that loaders read; R_Init registers them. Unregistered (a dedicated server) they read
+// 0 and an empty list.
 extern cvar_t r_novis;
 extern cvar_t r_nolerp_list;
 
@@ -39,7 +40,7 @@ model_t* Mod_LoadModel(model_t* model, bool crash);
 void* Mod_Extradata(model_t* model);
 // Sends brush and sprite records back to unloaded and frees their textures; alias records stay.
 void Mod_ClearForNewMap();
-// Frees every loaded record's textures and empties the table.
+// Frees every loaded record's textures, cached data and GPU buffers, and empties the table.
 void Mod_EmptyTable();
 void Mod_PrintCachedModels_f();
 

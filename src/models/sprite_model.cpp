@@ -33,9 +33,9 @@ spriteframe_t* LoadSpriteFrame(ByteReader& reader, int number) {
     frame->width = width;
     frame->height = height;
     frame->up = static_cast<float>(originy);
-    frame->down = static_cast<float>(originy - height);
+    frame->down = static_cast<float>(static_cast<int64_t>(originy) - height);
     frame->left = static_cast<float>(originx);
-    frame->right = static_cast<float>(originx + width);
+    frame->right = static_cast<float>(static_cast<int64_t>(originx) + width);
     frame->smax = 1.0f;
     frame->tmax = 1.0f;
     char name[64];

@@ -16,10 +16,12 @@ namespace {
 clipnode_t box_clipnodes[6];
 bspplane_t box_planes[6];
 
-// The triggers collected by each link that runs touch functions, one frame after the other. A touch function may
-// link again, which collects above the frames below it; the store only grows, so a steady game allocates nothing
-// once it has seen its largest nesting. Frames are addressed by index, since growing moves the entries.
+// The triggers collected by each link that runs touch functions, one frame above the other: a touch function may
+// link again, which collects above the frames below it. The store only grows and is never cleared, so a steady
+// game allocates and fills nothing once it has seen its largest nesting. Frames are addressed by index, since
+// growing moves the entries.
 std::vector<edict_t*> touch_store;
+size_t touch_top = 0;
 
 edict_t* WorldEdict(const kcvm_t* vm) {
     return reinterpret_cast<edict_t*>(vm->edicts);
@@ -121,8 +123,11 @@ void RunTouch(kcvm_t* vm, edict_t* trigger, edict_t* ed) {
 // Gives the frame back even when a touch function raises an error.
 struct TouchFrame {
     size_t base;
-    explicit TouchFrame(size_t limit) : base(touch_store.size()) { touch_store.resize(base + limit); }
-    ~TouchFrame() { touch_store.resize(base); }
+    explicit TouchFrame(size_t limit) : base(touch_top) {
+        touch_top = base + limit;
+        if (touch_store.size() < touch_top) touch_store.resize(touch_top);
+    }
+    ~TouchFrame() { touch_top = base; }
     TouchFrame(const TouchFrame&) = delete;
     TouchFrame& operator=(const TouchFrame&) = delete;
 };

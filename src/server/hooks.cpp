@@ -8,9 +8,6 @@ int NoNetworkEntities() {
 bool NoNetworkEntity(int, networkentity_t*) {
     return false;
 }
-std::span<const builtin_t> NoBuiltins() {
-    return {};
-}
 bool NotConnected() {
     return false;
 }
@@ -18,4 +15,4 @@ void Nothing() {}
 
 }  // namespace
 
-serverhooks_t server_hooks = {NoNetworkEntities, NoNetworkEntity, NoBuiltins, NotConnected, Nothing, Nothing};
+serverhooks_t server_hooks = {NoNetworkEntities, NoNetworkEntity, NotConnected, Nothing, Nothing};

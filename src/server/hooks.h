@@ -3,10 +3,8 @@
 #pragma once
 
 #include <cstdint>
-#include <span>
 
 #include "core/mathlib.h"
-#include "vm/kcvm.h"
 
 struct model_t;
 
@@ -27,8 +25,6 @@ struct serverhooks_t {
     // The collision data of a client entity; false when it has no model.
     bool (*NetworkEntity)(int number, networkentity_t* out);
 
-    // The builtin table the server's program is loaded with.
-    std::span<const builtin_t> (*ServerBuiltins)();
     // Whether the local client is connected to a server, and its disconnect (which shuts a local server down).
     bool (*LocalClientConnected)();
     void (*DisconnectLocalClient)();

@@ -130,7 +130,7 @@ bool Apart(const vec3_t& amin, const vec3_t& amax, const vec3_t& bmin, const vec
     return false;
 }
 
-// Whether the entity takes part in the move at all; false also when the walk must stop.
+// Whether the entity is traced, passed over, or ends the walk (the move is all solid already).
 enum class LinkCheck { skip, clip, stop };
 
 LinkCheck CheckLink(edict_t* touch, const sweepclip_t* clip) {

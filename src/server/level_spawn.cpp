@@ -165,7 +165,7 @@ int EdictLimit() {
 
 // Everything from loading the program to the settled level; false when the map cannot be spawned.
 bool LoadLevel() {
-    if (!PR_LoadProgs("progs.dat", true, KCVM_SERVER, server_hooks.ServerBuiltins()))
+    if (!PR_LoadProgs("progs.dat", true, KCVM_SERVER, vm_hooks.server_builtins))
         Host_Error("SV_SpawnServer: couldn't load progs.dat");
     PR_AllocEdicts(&sv.kcvm, EdictLimit());
     SetUpBuffers();

@@ -38,6 +38,12 @@ void RecordBuffers(model_t* model, const uint8_t* vertexbytes, int vertexsize, c
     model->vertexbuffer = &vertexbuffer;
 }
 
+int freed = 0;
+
+void CountFree(model_t*) {
+    ++freed;
+}
+
 kit::AliasVertex Vertex(uint8_t x, uint8_t y, uint8_t z, uint8_t normal) {
     return {x, y, z, normal};
 }
@@ -108,8 +114,10 @@ TEST(AliasModels, AQuadIsOneFanWithBuffersOf64And12BytesAndReloadsAfterAFlush) {
     EXPECT_EQ(std::vector<int32_t>(commands, commands + 10), before);
     EXPECT_EQ(header->numuniqueverts, 4);
 
-    // An emptied table leaves no cache block behind for the record that takes its place.
+    // An emptied table frees the GPU buffers and leaves no cache block behind for the record that takes its place.
+    model_hooks.FreeAliasBuffers = CountFree;
     Mod_EmptyTable();
+    EXPECT_EQ(freed, 1);
     model = Mod_LoadModel(Mod_FindName("progs/m.mdl"), true);
     EXPECT_EQ(model, &mod_table[0]);
     Cache_Flush_f();
@@ -140,6 +148,12 @@ TEST(AliasModels, LimitsAreFatalWithTheirNumbers) {
         {with([](kit::AliasModel& m) { m.frames.clear(); }), "Mod_LoadAliasModel: Invalid # of frames: 0\n"},
         {with([](kit::AliasModel& m) { m.frames.resize(257, m.frames[0]); }), "posenum >= MAXALIASFRAMES"},
         {with([](kit::AliasModel& m) { m.skins.resize(32, m.skins[0]); }), "(loaded)"},
+        {with([](kit::AliasModel& m) {
+             m.texcoords.resize(2000);
+             m.triangles.resize(4096, {1, {0, 1, 2}});
+             m.frames[0].poses[0].vertices.resize(2000);
+         }),
+         "(loaded)"},
         {with([](kit::AliasModel& m) { m.frames.resize(256, m.frames[0]); }), "(loaded)"},
         {with([](kit::AliasModel& m) { m.triangles[1].vertices[2] = 4; }),
          "Mod_LoadModel: progs/m.mdl is damaged (triangle 1 names vertex 4 of 4)"},
@@ -285,4 +299,12 @@ TEST(AliasMeshes, FansComeFirstAndTheSeamSplitsBackFacingVertices) {
     EXPECT_EQ(mesh.descs[0].s, 0);
     EXPECT_EQ(mesh.descs[3].vertex, 0);
     EXPECT_EQ(mesh.descs[3].s, 4);
+}
+
+TEST(AliasModels, WithoutTheRenderersListNoModelIsKeptFromInterpolation) {
+    ModelFixture fixture;
+    model_t* model = Mod_FindName("progs/flame.mdl");
+    model->modeltype = MODEL_ALIAS;
+    Mod_ApplyModelFlags(model);
+    EXPECT_EQ(model->modelflags, MODEL_FULLBRIGHT);
 }

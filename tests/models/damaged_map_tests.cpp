@@ -133,3 +133,23 @@ TEST(DamagedMaps, EachBadReferenceIsRefusedAndAGoodMapLoadsAfterIt) {
         EXPECT_EQ(fixture.LoadError("maps/good.bsp"), "(loaded)") << c.reason;
     }
 }
+
+TEST(DamagedMaps, NodeChildrenNameLeavesByEachVariantsRule) {
+    ModelFixture fixture;
+    const kit::Map map = ModelFixture::RoomWithDoor();
+    // Format 0: 65535 names leaf 0, a valid leaf, so nothing is said.
+    kit::Bytes narrow = kit::BuildMap(map, kit::MapVariant::v29, "a").bsp;
+    WriteInt16(narrow, static_cast<size_t>(LumpOffset(narrow, NODES)) + 4, -1);
+    EXPECT_EQ(LoadBytesError(fixture.levelmark, narrow), "(loaded)");
+    EXPECT_EQ(fixture.core.Output().find("invalid leaf index"), std::string::npos);
+    EXPECT_EQ(Mod_FindName("maps/a.bsp")->nodelist[0].children[0],
+              reinterpret_cast<bspnode_t*>(&Mod_FindName("maps/a.bsp")->leaflist[0]));
+    // "BSP2": 0 is no node but leaf -1, which is refused with a message and read as leaf 0.
+    kit::Bytes wide = kit::BuildMap(map, kit::MapVariant::bsp2, "a").bsp;
+    WriteInt32(wide, static_cast<size_t>(LumpOffset(wide, NODES)) + 4, 0);
+    const int leaves = LumpLength(wide, LEAFS) / 44;
+    EXPECT_EQ(LoadBytesError(fixture.levelmark, wide), "(loaded)");
+    EXPECT_NE(fixture.core.Output().find("Mod_LoadNodes: invalid leaf index -1 (file has only " +
+                                         std::to_string(leaves) + " leafs)\n"),
+              std::string::npos);
+}

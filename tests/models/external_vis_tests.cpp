@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "kit/pack.h"
 #include "model_fixture.h"
 #include "models/hooks.h"
 #include "models/model_table.h"
@@ -109,4 +110,21 @@ TEST(ExternalVis, AMapLoadedWithoutAServerNeverReadsOne) {
     fixture.WriteMap("yard", map.bsp);
     fixture.dir.Write("ux1/maps/yard.vis", map.vis);
     EXPECT_EQ(fixture.LoadLevel("maps/yard.bsp")->visrows, nullptr);
+}
+
+TEST(ExternalVis, AVisFileInAPackFindsTheMapInALaterChunk) {
+    ServeMapA();
+    const UnvisedMap map = Unvised();
+    kit::Bytes file = Chunk("first.bsp", kit::Bytes(100, 1));
+    const kit::Bytes second = Chunk("second.bsp", kit::Bytes(7, 2));
+    const kit::Bytes mine = Chunk("yard.bsp", Body(map.vis));
+    file.insert(file.end(), second.begin(), second.end());
+    file.insert(file.end(), mine.begin(), mine.end());
+    // Another entry first, so that the .vis data does not start at the pack's own start.
+    const std::vector<kit::PackEntry> entries = {{"readme.txt", kit::TextBytes("some text")}, {"ux1.vis", file}};
+    ModelFixture fixture({}, {{"ux1/pak0.pak", kit::PackFile(entries)}});
+    fixture.WriteMap("yard", map.bsp);
+    const model_t* world = fixture.LoadLevel("maps/yard.bsp");
+    EXPECT_NE(world->visrows, nullptr);
+    EXPECT_NE(world->leaflist[1].compressed_vis, nullptr);
 }

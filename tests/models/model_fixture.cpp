@@ -6,7 +6,9 @@
 #include "core/hunk.h"
 #include "models/model_table.h"
 
-ModelFixture::ModelFixture(std::vector<std::string> arguments) {
+ModelFixture::ModelFixture(std::vector<std::string> arguments,
+                           const std::vector<std::pair<std::string, kit::Bytes>>& files) {
+    for (const auto& [name, bytes] : files) dir.Write(name, bytes);
     dir.Write("ux1/default.cfg", "");
     dir.Write("mod/default.cfg", "");
     core.StartFiles(dir.path.string(), std::move(arguments));

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kit/map_builder.h"
@@ -10,7 +11,9 @@
 #include "support/scratch_dir.h"
 
 struct ModelFixture {
-    explicit ModelFixture(std::vector<std::string> arguments = {});
+    // `files` are written before the file system starts (packs, say).
+    explicit ModelFixture(std::vector<std::string> arguments = {},
+                          const std::vector<std::pair<std::string, kit::Bytes>>& files = {});
 
     // The room with a door: a closed 256 x 256 x 128 room and a door block standing in it as submodel *1.
     static kit::Map RoomWithDoor();

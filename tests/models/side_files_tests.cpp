@@ -115,3 +115,45 @@ TEST(SideFiles, ABaseDirectoryEntityFileIsIgnoredForAModificationsMap) {
     fixture.dir.Write("ux1/maps/a.ent", "{ \"plain\" \"1\" }");
     EXPECT_STREQ(fixture.LoadLevel("maps/a.bsp")->entitytext, "123456789");
 }
+
+TEST(SideFiles, TheConsoleEditionsLightIsTwoBytesPerColouredSample) {
+    ModelFixture fixture;
+    kit::Bytes bsp = kit::BuildMap(ModelFixture::RoomWithDoor(), kit::MapVariant::k46, "a").bsp;
+    const size_t light = static_cast<size_t>(LumpOffset(bsp, LIGHTING));
+    const int length = LumpLength(bsp, LIGHTING);
+    ASSERT_GE(length, 2);
+    bsp[light] = 0xAB;
+    bsp[light + 1] = 0xCD;
+    fixture.WriteMap("a", bsp);
+    const model_t* map = fixture.LoadLevel("maps/a.bsp");
+    EXPECT_EQ(map->lightsamplecount, length / 2);
+    EXPECT_EQ(map->lightsamples[0], 0xA8);
+    EXPECT_EQ(map->lightsamples[1], 0x66);
+    EXPECT_EQ(map->lightsamples[2], 0x34);
+}
+
+TEST(SideFiles, AFaceWhoseSamplesRunPastTheLightDataHasNone) {
+    ModelFixture fixture;
+    kit::Bytes bsp = kit::BuildMap(ModelFixture::RoomWithDoor(), kit::MapVariant::v29, "a").bsp;
+    const int half = LumpLength(bsp, LIGHTING) / 2;
+    WriteInt32(bsp, 8 + 8 * LIGHTING, half);
+    fixture.WriteMap("a", bsp);
+    const model_t* map = fixture.LoadLevel("maps/a.bsp");
+    // The lump was cut in half: faces whose samples would run past it have none, the others fit.
+    int lit = 0, unlit = 0;
+    for (int i = 0; i < map->surfacecount; ++i) {
+        const surface_t& surface = map->surfacelist[i];
+        if (!surface.samples) {
+            ++unlit;
+            continue;
+        }
+        ++lit;
+        int styles = 0;
+        while (styles < 4 && surface.styles[styles] != 255) ++styles;
+        const long offset = (surface.samples - map->lightsamples) / 3;
+        const long size = ((surface.extents[0] >> 4) + 1) * ((surface.extents[1] >> 4) + 1);
+        EXPECT_LE(offset + styles * size, half) << i;
+    }
+    EXPECT_GT(lit, 0);
+    EXPECT_GT(unlit, 0);
+}

@@ -219,6 +219,7 @@ void FlushReliableMessages() {
             }
         }
         if (!waiting || Sys_DoubleTime() - start > FLUSH_BUDGET) return;
+        Sys_Sleep(1);  // the waiting connections need their acknowledgements to arrive
     }
 }
 

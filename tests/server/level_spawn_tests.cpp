@@ -299,6 +299,25 @@ TEST_F(LevelSpawnTest, ShuttingDownRemovesEveryClientAndStopsTheLevel) {
     Host_ShutdownServer(true);
 }
 
+TEST_F(LevelSpawnTest, ModelIndicesComeFromThePrecacheListOnly) {
+    WriteMap({});
+    Start();
+    Spawn();
+    EXPECT_EQ(SV_ModelIndex(""), 0);
+    EXPECT_EQ(SV_ModelIndex(nullptr), 0);
+    EXPECT_EQ(SV_ModelIndex("maps/test.bsp"), 1);
+    EXPECT_EQ(SV_ModelIndex("*1"), 2);
+    EXPECT_EQ(SV_GetModel(2), sv.models[2]);
+    EXPECT_EQ(SV_GetModel(-1), nullptr);
+    EXPECT_EQ(SV_GetModel(2048), nullptr);
+    try {
+        SV_ModelIndex("MAPS/TEST.BSP");
+        ADD_FAILURE();
+    } catch (const SysError& error) {
+        EXPECT_STREQ(error.what(), "SV_ModelIndex: model MAPS/TEST.BSP not precached");
+    }
+}
+
 TEST_F(LevelSpawnTest, SlotCountsFollowDedicatedAndListen) {
     const struct {
         std::vector<std::string> arguments;

@@ -1,6 +1,8 @@
 // Server start-up and the protocol setting that each level latches.
 #include <strings.h>
 
+#include <charconv>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -120,7 +122,10 @@ void SV_Init() {
     if (!Cvar_FindVar(cl_rollspeed.name)) Cvar_RegisterVariable(&cl_rollspeed);
     Cmd_AddCommand("sv_protocol", SV_Protocol_f);
 
-    for (int i = 0; i < MAX_MODELS; ++i) std::snprintf(localmodels[i], sizeof localmodels[i], "*%i", i);
+    for (int i = 0; i < MAX_MODELS; ++i) {
+        localmodels[i][0] = '*';
+        *std::to_chars(localmodels[i] + 1, localmodels[i] + sizeof localmodels[i] - 1, i).ptr = 0;
+    }
 
     const int parm = COM_CheckParm("-protocol");
     if (parm && parm + 1 < com_argc) server_protocol.protocol = std::atoi(com_argv[parm + 1]);

@@ -11,9 +11,12 @@
 #include "core/errors.h"
 #include "core/host_cvars.h"
 #include "core/hunk.h"
+#include "core/message.h"
 #include "kit/map_builder.h"
 #include "kit/script_compiler.h"
 #include "models/model_table.h"
+#include "net/hooks.h"
+#include "net/net.h"
 #include "server/level_spawn.h"
 #include "server/server.h"
 #include "server/server_cvars.h"
@@ -63,7 +66,7 @@ struct LevelSpawnTest : testing::Test {
         dir.Write("ux1/maps/test.bsp", built.bsp);
     }
 
-    void Start(std::vector<std::string> arguments = {}, const std::string& program = PROGRAM) {
+    void Start(std::vector<std::string> arguments = {}, const std::string& program = PROGRAM, bool network = false) {
         dir.Write("ux1/default.cfg", "");
         dir.Write("ux1/progs.dat", kit::ProgsFromScript(program));
         core.StartFiles(dir.path.string(), arguments);
@@ -71,6 +74,12 @@ struct LevelSpawnTest : testing::Test {
         Mod_Init();
         SV_Init();
         Host_SetupMaxClients();
+        if (network) {
+            net_hooks.ServerActive = [] { return sv.active != 0; };
+            net_hooks.ClientSlotLimit = [] { return svs.maxclientslimit; };
+            net_hooks.MaxPlayers = [] { return svs.maxclients; };
+            NET_Init();
+        }
         Hunk_Alloc(0, "-HOST_HUNKLEVEL-");
         host_hunklevel = Hunk_LowMark();
         core.Output();
@@ -79,6 +88,7 @@ struct LevelSpawnTest : testing::Test {
     void TearDown() override {
         PR_SwitchKCVM(nullptr);
         PR_ReleaseProgs(&sv.kcvm);
+        NET_Shutdown();
     }
 
     // Spawns the map with the server's instance active, as the map command does, and leaves it active.
@@ -316,6 +326,39 @@ TEST_F(LevelSpawnTest, ModelIndicesComeFromThePrecacheListOnly) {
     } catch (const SysError& error) {
         EXPECT_STREQ(error.what(), "SV_ModelIndex: model MAPS/TEST.BSP not precached");
     }
+}
+
+// The bytes of the next message the client's end of a loopback connection reads.
+std::vector<uint8_t> NextMessage(ksocket_t* client) {
+    if (NET_GetMessage(client) != 1) return {};
+    return std::vector<uint8_t>(net_message.data, net_message.data + net_message.cursize);
+}
+
+TEST_F(LevelSpawnTest, ConnectedClientsHearOfARespawnAndOfTheShutdown) {
+    WriteMap({});
+    Start({"-listen", "2", "-nolan"}, PROGRAM, true);
+    Spawn();
+    ksocket_t* client = NET_Connect("local");
+    ASSERT_NE(client, nullptr);
+    ksocket_t* server = NET_CheckNewConnections();
+    ASSERT_NE(server, nullptr);
+    svs.clients[0].active = 1;
+    svs.clients[0].connection = server;
+    svs.clients[0].reliable = {true, false, svs.clients[0].reliable_data, CLIENT_RELIABLE_SIZE, 0};
+
+    Spawn();
+    const std::vector<uint8_t> reconnect = {9, 'r', 'e', 'c', 'o', 'n', 'n', 'e', 'c', 't', '\n', 0};
+    EXPECT_EQ(NextMessage(client), reconnect);
+    EXPECT_EQ(sv.active, 1);
+    EXPECT_EQ(svs.clients[0].active, 1);
+
+    PR_SwitchKCVM(nullptr);
+    MSG_WriteByte(&svs.clients[0].reliable, 1);  // a pending nop, flushed before the disconnect
+    Host_ShutdownServer(false);
+    EXPECT_EQ(NextMessage(client), std::vector<uint8_t>{1});
+    EXPECT_EQ(NextMessage(client), std::vector<uint8_t>{2});
+    EXPECT_EQ(svs.clients[0].active, 0);
+    EXPECT_EQ(svs.clients[0].connection, nullptr);
 }
 
 TEST_F(LevelSpawnTest, SlotCountsFollowDedicatedAndListen) {

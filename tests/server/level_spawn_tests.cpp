@@ -18,6 +18,7 @@
 #include "net/hooks.h"
 #include "net/net.h"
 #include "server/level_spawn.h"
+#include "server/precache.h"
 #include "server/server.h"
 #include "server/server_cvars.h"
 #include "server/spawn_entities.h"
@@ -359,6 +360,41 @@ TEST_F(LevelSpawnTest, ConnectedClientsHearOfARespawnAndOfTheShutdown) {
     EXPECT_EQ(NextMessage(client), std::vector<uint8_t>{2});
     EXPECT_EQ(svs.clients[0].active, 0);
     EXPECT_EQ(svs.clients[0].connection, nullptr);
+}
+
+TEST_F(LevelSpawnTest, LatePrecachesReachOnlyClientsWithExtensions) {
+    WriteMap({});
+    Start({"-listen", "2"});
+    Spawn();
+    for (svclient_t* client : {&svs.clients[0], &svs.clients[1]}) {
+        client->active = 1;
+        client->reliable = {true, false, client->reliable_data, CLIENT_RELIABLE_SIZE, 0};
+    }
+    svs.clients[1].ext2_flags = 0x08;
+    core.Output();
+
+    EXPECT_EQ(SV_AddSoundPrecache("misc/a.wav"), 1);
+    EXPECT_EQ(SV_AddModelPrecache("*1"), 2);
+    EXPECT_EQ(SV_AddModelPrecache("progs/none.mdl"), 4);
+    EXPECT_EQ(sv.models[4], nullptr);  // a missing model is no error past the world
+    EXPECT_EQ(SV_AddSoundPrecache("misc/a.wav"), 1);
+
+    EXPECT_EQ(svs.clients[0].reliable.cursize, 0);
+    const std::vector<uint8_t> announced(svs.clients[1].reliable.data,
+                                         svs.clients[1].reliable.data + svs.clients[1].reliable.cursize);
+    std::vector<uint8_t> expected = {54, 0x01, 0x80};
+    for (char c : std::string("misc/a.wav")) expected.push_back(static_cast<uint8_t>(c));
+    expected.insert(expected.end(), {0, 54, 0x04, 0x00});
+    for (char c : std::string("progs/none.mdl")) expected.push_back(static_cast<uint8_t>(c));
+    expected.push_back(0);
+    EXPECT_EQ(announced, expected);
+    const std::string output = core.Output();
+    const std::string warning = "PF_precache_sound(\"misc/a.wav\"): Precache should only be done in spawn functions\n";
+    // Both calls for the sound are late; the model lookups stay silent.
+    size_t warnings = 0;
+    for (size_t at = output.find(warning); at != std::string::npos; at = output.find(warning, at + 1)) ++warnings;
+    EXPECT_EQ(warnings, 2u) << output;
+    EXPECT_EQ(output.find("PF_precache_model"), std::string::npos) << output;
 }
 
 TEST_F(LevelSpawnTest, SlotCountsFollowDedicatedAndListen) {

@@ -479,8 +479,5 @@ const char* Cmd_ForwardText() {
 }
 
 void Cmd_ForwardToServer() {
-    if (core_hooks.ForwardToServer)
-        core_hooks.ForwardToServer();
-    else
-        Con_Printf("Can't \"%s\", not connected\n", Cmd_Arg(0));
+    core_hooks.ForwardToServer();
 }

@@ -14,6 +14,7 @@
 #include "host/system.h"
 #include "platform/clock.h"
 #include "server/level_spawn.h"
+#include "server/server.h"
 #include "vm/kcvm.h"
 
 double netaccumulator = 0.0;
@@ -70,16 +71,22 @@ void ReadDedicatedConsole() {
 // moved on to the chat line or a menu meanwhile.
 void FollowTheGame() {
     const bool connected = client_hooks.Connected();
-    if (key_dest == KEYDEST_MESSAGE || key_dest == KEYDEST_MENU) {
-        console_forced = false;
-    } else if (!connected && key_dest == KEYDEST_GAME) {
+    if (key_dest == KEYDEST_GAME) {
+        // A game that is back already has the keys, and whatever sent them there has taken the mouse too.
+        if (connected) {
+            console_forced = false;
+            return;
+        }
         console_forced = true;
         client_hooks.DeactivateMouse();
         key_dest = KEYDEST_CONSOLE;
-    } else if (console_forced && connected) {
+    } else if (key_dest == KEYDEST_CONSOLE) {
+        if (!console_forced || !connected) return;
         console_forced = false;
         client_hooks.ActivateMouse();
         key_dest = KEYDEST_GAME;
+    } else {
+        console_forced = false;
     }
 }
 
@@ -196,4 +203,9 @@ void Host_MaxFpsChanged(cvar_t* var) {
         if (netinterval != 0.0f) Con_Printf("Disabling renderer/network isolation.\n");
         netinterval = 0.0f;
     }
+}
+
+void Host_MaxEdictsChanged(cvar_t*) {
+    if (client_hooks.Connected() || sv.active)
+        Con_Printf("Changes to max_edicts will not take effect until the next time a map is loaded.\n");
 }

@@ -112,6 +112,7 @@ void Host_InitLocal() {
     Host_InitCommands();
     for (cvar_t* var : host_cvars) Cvar_RegisterVariable(var);
     Cvar_SetCallback(&host_maxfps, Host_MaxFpsChanged);
+    Cvar_SetCallback(&max_edicts, Host_MaxEdictsChanged);
     Host_SetupMaxClients();
 }
 

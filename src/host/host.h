@@ -8,6 +8,10 @@ void Host_Init();
 void Host_InitLocal();
 // The console commands that steer several layers at once.
 void Host_InitCommands();
+// `map` and the other commands that start, change and join games.
+void Host_InitMapCommands();
+// Tells the network layer about the server's slots and level.
+void Host_LinkNetworkToServer();
 // Runs at most once; also inside a fatal error, when it writes no configuration.
 void Host_Shutdown();
 // One frame of `elapsed` seconds; a Host_Error or Host_EndGame inside it ends only the frame.

@@ -13,6 +13,8 @@
 #include "host/host.h"
 #include "host/system.h"
 #include "platform/clock.h"
+#include "server/level_spawn.h"
+#include "server/server.h"
 #include "vm/kcvm.h"
 
 double netaccumulator = 0.0;
@@ -161,6 +163,7 @@ void RecoverFromHostError(const char* message) {
         Con_ClearNotify();
         Con_Printf("Host_Error: %s\n", message);
         if (host_dedicated) Sys_Error("Host_Error: %s\n", message);
+        Host_ShutdownServer(false);
     } catch (const HostError&) {
         Sys_Error("Host_Error: recursively entered");
     }
@@ -170,6 +173,7 @@ void EndGame(const char* message) {
     Con_DPrintf("Host_EndGame: %s\n", message);
     PR_SwitchKCVM(nullptr);
     if (host_dedicated) Sys_Error("Host_EndGame: %s\n", message);
+    Host_ShutdownServer(false);
 }
 
 }  // namespace
@@ -201,8 +205,7 @@ void Host_MaxFpsChanged(cvar_t* var) {
     }
 }
 
-// The local server's part of the test comes with the server.
 void Host_MaxEdictsChanged(cvar_t*) {
-    if (client_hooks.Connected())
+    if (client_hooks.Connected() || sv.active)
         Con_Printf("Changes to max_edicts will not take effect until the next time a map is loaded.\n");
 }

@@ -20,6 +20,8 @@
 #include "host/build_info.h"
 #include "host/host.h"
 #include "models/model_table.h"
+#include "server/server.h"
+#include "server/server_cvars.h"
 #include "vm/kcvm.h"
 
 namespace {
@@ -70,13 +72,13 @@ void QueueFirstScripts() {
     Cbuf_AddText("exec autoexec.cfg\n");
     Cbuf_AddText("stuffcmds\n");
     Cbuf_Execute();
-    // Nothing in this program can start a server yet, so the start map is always asked for.
-    Cbuf_AddText("map start\n");
+    if (!sv.active) Cbuf_AddText("map start\n");
 }
 
 }  // namespace
 
 void Host_Init() {
+    Host_LinkNetworkToServer();
     InitMemory();
     Cbuf_Init();
     Cmd_Init();
@@ -93,6 +95,7 @@ void Host_Init() {
     PR_Init();
     PR_InitBuiltins();
     Mod_Init();
+    SV_Init();
     Con_Printf("Exe: %s %s\n", build_time, build_date);
     Con_Printf("%4.1f megabyte heap\n", host_parms->memsize / 1048576.0);
     if (!host_dedicated) InitClientSide();
@@ -110,6 +113,7 @@ void Host_InitLocal() {
     for (cvar_t* var : host_cvars) Cvar_RegisterVariable(var);
     Cvar_SetCallback(&host_maxfps, Host_MaxFpsChanged);
     Cvar_SetCallback(&max_edicts, Host_MaxEdictsChanged);
+    Host_SetupMaxClients();
 }
 
 void Host_Version_f() {

@@ -8,7 +8,11 @@ int NoNetworkEntities() {
 bool NoNetworkEntity(int, networkentity_t*) {
     return false;
 }
+bool NotConnected() {
+    return false;
+}
+void Nothing() {}
 
 }  // namespace
 
-serverhooks_t server_hooks = {NoNetworkEntities, NoNetworkEntity};
+serverhooks_t server_hooks = {NoNetworkEntities, NoNetworkEntity, NotConnected, Nothing, Nothing};

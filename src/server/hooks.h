@@ -24,6 +24,12 @@ struct serverhooks_t {
     int (*NetworkEntityCount)();
     // The collision data of a client entity; false when it has no model.
     bool (*NetworkEntity)(int number, networkentity_t* out);
+
+    // Whether the local client is connected to a server, and its disconnect (which shuts a local server down).
+    bool (*LocalClientConnected)();
+    void (*DisconnectLocalClient)();
+    // Releases the client's per-map state: its program, statistics, statics, the sky, the centre text.
+    void (*ClearClientMapMemory)();
 };
 
 extern serverhooks_t server_hooks;

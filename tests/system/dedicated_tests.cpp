@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "halvern_process.h"
+#include "start_map.h"
 #include "support/scratch_dir.h"
 
 using testing::HasSubstr;
@@ -17,7 +18,10 @@ namespace {
 const std::string empty_wad("WAD2\0\0\0\0\x0c\0\0\0", 12);
 
 struct Game {
-    Game() { scratch.Write("ux1/gfx.wad", empty_wad); }
+    Game() {
+        scratch.Write("ux1/gfx.wad", empty_wad);
+        WriteStartMap(scratch);
+    }
     ScratchDir scratch;
 };
 

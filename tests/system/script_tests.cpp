@@ -4,6 +4,7 @@
 #include <string>
 
 #include "halvern_process.h"
+#include "start_map.h"
 #include "support/scratch_dir.h"
 
 using testing::HasSubstr;
@@ -15,6 +16,7 @@ const std::string empty_wad("WAD2\0\0\0\0\x0c\0\0\0", 12);
 TEST(Scripts, AutoexecWaitsAndTheCommandLineRunsAfterIt) {
     ScratchDir game;
     game.Write("ux1/gfx.wad", empty_wad);
+    WriteStartMap(game);
     game.Write("ux1/autoexec.cfg",
                "alias x \"echo 1;wait;echo 2\"\n"
                "x;echo 3\n"
@@ -36,6 +38,7 @@ TEST(Scripts, AutoexecWaitsAndTheCommandLineRunsAfterIt) {
 TEST(Scripts, CvarCommandsAndCaseOfNames) {
     ScratchDir game;
     game.Write("ux1/gfx.wad", empty_wad);
+    WriteStartMap(game);
     const processresult_t run =
         RunHalvern(game.path, {"-dedicated"}, "temp1 1; cycle temp1 0 1 2; inc temp1 0.25; temp1\nTEMP1\nquit\n");
     EXPECT_EQ(run.exitcode, 0) << run.out << run.err;

@@ -5,9 +5,11 @@
 #include "client/key_events.h"
 #include "core/cmd.h"
 #include "render/canvas.h"
+#include "ui/keys_menu.h"
 #include "ui/main_menu.h"
 #include "ui/menu_drawing.h"
 #include "ui/menu_hooks.h"
+#include "ui/options_menu.h"
 #include "ui/quit_menu.h"
 #include "ui/save_menus.h"
 
@@ -50,9 +52,9 @@ const menupage_t menu_pages[MENU_STATE_COUNT] = {
     {nullptr, nullptr},                         // MENU_MULTIPLAYER
     {nullptr, nullptr},                         // MENU_SETUP
     {nullptr, nullptr},                         // MENU_NET
-    {nullptr, nullptr},                         // MENU_OPTIONS
+    {M_Options_Draw, M_Options_Key},            // MENU_OPTIONS
     {VideoDraw, VideoKey},                      // MENU_VIDEO
-    {nullptr, nullptr},                         // MENU_KEYS
+    {M_Keys_Draw, M_Keys_Key},                  // MENU_KEYS
     {M_Help_Draw, M_Help_Key},                  // MENU_HELP
     {M_Quit_Draw, M_Quit_Key},                  // MENU_QUIT
     {nullptr, nullptr},                         // MENU_LANCONFIG
@@ -176,6 +178,8 @@ void M_Init() {
     Cmd_AddCommand("menu_singleplayer", M_MenuSinglePlayer_f);
     Cmd_AddCommand("menu_load", M_MenuLoad_f);
     Cmd_AddCommand("menu_save", M_MenuSave_f);
+    Cmd_AddCommand("menu_options", M_MenuOptions_f);
+    Cmd_AddCommand("menu_keys", M_MenuKeys_f);
     Cmd_AddCommand("menu_video", MenuVideo_f);
     Cmd_AddCommand("help", M_MenuHelp_f);
     Cmd_AddCommand("menu_quit", M_MenuQuit_f);

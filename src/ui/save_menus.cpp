@@ -38,7 +38,7 @@ void ScanSlot(int slot) {
     if (std::fscanf(file.get(), "%i\n", &version) != 1) return;
     if (std::fscanf(file.get(), "%79s\n", comment) != 1) return;
 
-    std::snprintf(name, SAVE_SLOT_NAME_SIZE, "%s", comment);
+    std::snprintf(name, SAVE_SLOT_NAME_SIZE, "%.39s", comment);  // the slot shows 39 characters
     for (char* c = name; *c; c++)
         if (*c == '_') *c = ' ';
     m_slot_loadable[slot] = true;

@@ -1,7 +1,5 @@
 // How lookups and script execution scale: finding a command or cvar among 2000 should cost at most twice what it
 // costs among 20, and a script of 200 KiB should cost per line at most twice what one of 2 KiB costs.
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -12,23 +10,11 @@
 #include "core/cvar.h"
 #include "core/hunk.h"
 #include "core/zone.h"
+#include "scaling.h"
 
 namespace {
 
 void Noop() {}
-
-// The fastest of several runs, in nanoseconds per operation.
-template <typename F>
-double NanosPerOperation(int operations, F&& run) {
-    double best = 1e30;
-    for (int attempt = 0; attempt < 7; attempt++) {
-        const auto start = std::chrono::steady_clock::now();
-        run();
-        const auto end = std::chrono::steady_clock::now();
-        best = std::min(best, std::chrono::duration<double, std::nano>(end - start).count() / operations);
-    }
-    return best;
-}
 
 std::vector<std::string> command_names, cvar_names;
 std::vector<cvar_t> cvars(2000);
@@ -66,12 +52,6 @@ double ScriptCostPerLine(int bytes) {
     });
 }
 
-bool Report(const char* what, double small, double large, double target) {
-    const double ratio = large / small;
-    std::printf("%-44s %6.2f  (target at most %.1f)%s\n", what, ratio, target, ratio <= target ? "" : "  MISSED");
-    return ratio <= target;
-}
-
 }  // namespace
 
 int main() {
@@ -90,8 +70,8 @@ int main() {
     const double commands_2000 = LookupCost(true), cvars_2000 = LookupCost(false);
     const double script_200k = ScriptCostPerLine(200 * 1024);
 
-    bool met = Report("command lookup, 2000 against 20 commands", commands_20, commands_2000, 2.0);
-    met &= Report("cvar lookup, 2000 against 20 cvars", cvars_20, cvars_2000, 2.0);
-    met &= Report("script line, 200 KiB against 2 KiB scripts", script_2k, script_200k, 2.0);
+    bool met = ReportRatio("command lookup, 2000 against 20 commands", commands_20, commands_2000, 2.0);
+    met &= ReportRatio("cvar lookup, 2000 against 20 cvars", cvars_20, cvars_2000, 2.0);
+    met &= ReportRatio("script line, 200 KiB against 2 KiB scripts", script_2k, script_200k, 2.0);
     return met ? 0 : 1;
 }

@@ -2,8 +2,6 @@
 // it costs among 16.
 #include <unistd.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -14,21 +12,9 @@
 #include "core/hunk.h"
 #include "core/pack.h"
 #include "core/zone.h"
+#include "scaling.h"
 
 namespace {
-
-// The fastest of several runs, in nanoseconds per operation.
-template <typename F>
-double NanosPerOperation(int operations, F&& run) {
-    double best = 1e30;
-    for (int attempt = 0; attempt < 7; attempt++) {
-        const auto start = std::chrono::steady_clock::now();
-        run();
-        const auto end = std::chrono::steady_clock::now();
-        best = std::min(best, std::chrono::duration<double, std::nano>(end - start).count() / operations);
-    }
-    return best;
-}
 
 std::string EntryName(int i) {
     return "sound/bench/entry" + std::to_string(i * 7919 % 10007) + ".wav";
@@ -89,8 +75,5 @@ int main() {
     std::remove(large_path.c_str());
     rmdir(directory);
 
-    const double ratio = large_cost / small_cost;
-    std::printf("%-44s %6.2f  (target at most %.1f)%s\n", "pack lookup, 2048 against 16 entries", ratio, 2.0,
-                ratio <= 2.0 ? "" : "  MISSED");
-    return ratio <= 2.0 ? 0 : 1;
+    return ReportRatio("pack lookup, 2048 against 16 entries", small_cost, large_cost, 2.0) ? 0 : 1;
 }

@@ -14,7 +14,8 @@ soundcodec_t* codecs = nullptr;
 namespace {
 
 // The list order; formats that come later add their records here.
-soundcodec_t* const codec_order[] = {&wav_codec};
+soundcodec_t* const codec_order[] = {&opus_codec, &vorbis_codec, &mp3_codec, &flac_codec,
+                                     &wav_codec,  &module_codec, &umx_codec};
 
 }  // namespace
 

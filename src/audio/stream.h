@@ -83,3 +83,9 @@ void S_StreamCloseFile(soundstream_t* stream);
 int S_StreamFileSeek(fshandle_t* handle, int64_t offset, int whence);
 
 extern soundcodec_t wav_codec;
+extern soundcodec_t flac_codec;
+extern soundcodec_t vorbis_codec;
+extern soundcodec_t opus_codec;
+extern soundcodec_t mp3_codec;
+extern soundcodec_t module_codec;
+extern soundcodec_t umx_codec;

@@ -35,7 +35,7 @@ bool CacheEmpty() {
     return cache_head.next == &cache_head;
 }
 
-void MakeLRU(cacheblock_t* block) {
+void Cache_MakeLRU(cacheblock_t* block) {
     if (block->lru_next || block->lru_prev) Sys_Error("Cache_MakeLRU: active link");
     block->lru_next = cache_head.lru_next;
     block->lru_prev = &cache_head;
@@ -43,7 +43,7 @@ void MakeLRU(cacheblock_t* block) {
     cache_head.lru_next = block;
 }
 
-void UnlinkLRU(cacheblock_t* block) {
+void Cache_UnlinkLRU(cacheblock_t* block) {
     if (!block->lru_next || !block->lru_prev) Sys_Error("Cache_UnlinkLRU: NULL link");
     block->lru_next->lru_prev = block->lru_prev;
     block->lru_prev->lru_next = block->lru_next;
@@ -59,7 +59,7 @@ cacheblock_t* PlaceBefore(uint8_t* where, int size, cacheblock_t* next) {
     block->prev = next->prev;
     next->prev->next = block;
     next->prev = block;
-    MakeLRU(block);
+    Cache_MakeLRU(block);
     return block;
 }
 
@@ -68,13 +68,13 @@ void ReleaseBlock(cacheblock_t* block) {
     block->prev->next = block->next;
     block->next->prev = block->prev;
     block->prev = block->next = nullptr;
-    UnlinkLRU(block);
+    Cache_UnlinkLRU(block);
     Mem_Poison(block, block->size);
 }
 
 // First fit in address order, never outside the free space between the hunk's ends. With `nobottom` the gap
 // below the lowest block is skipped, because that is the space being cleared.
-cacheblock_t* TryAlloc(int size, bool nobottom) {
+cacheblock_t* Cache_TryAlloc(int size, bool nobottom) {
     uint8_t* const lowend = Hunk_LowEnd();
     uint8_t* const highend = Hunk_HighEnd();
     if (!nobottom && CacheEmpty()) {
@@ -93,8 +93,8 @@ cacheblock_t* TryAlloc(int size, bool nobottom) {
     return nullptr;
 }
 
-void Move(cacheblock_t* block) {
-    cacheblock_t* moved = TryAlloc(block->size, true);
+void Cache_Move(cacheblock_t* block) {
+    cacheblock_t* moved = Cache_TryAlloc(block->size, true);
     if (!moved) {
         Cache_Free(block->user, true);
         return;
@@ -121,7 +121,7 @@ void* Cache_Alloc(cacheuser_t* owner, int size, const char* name) {
     if (size <= 0 || wanted > INT32_MAX) Sys_Error("Cache_Alloc: size %i", size);
     const int blocksize = static_cast<int>(wanted);
     cacheblock_t* block;
-    while (!(block = TryAlloc(blocksize, false))) {
+    while (!(block = Cache_TryAlloc(blocksize, false))) {
         if (cache_head.lru_prev == &cache_head) Sys_Error("Cache_Alloc: out of memory");
         Cache_Free(cache_head.lru_prev->user, true);
     }
@@ -134,8 +134,8 @@ void* Cache_Alloc(cacheuser_t* owner, int size, const char* name) {
 void* Cache_Check(cacheuser_t* owner) {
     if (!owner->data) return nullptr;
     cacheblock_t* block = BlockOf(owner);
-    UnlinkLRU(block);
-    MakeLRU(block);
+    Cache_UnlinkLRU(block);
+    Cache_MakeLRU(block);
     return owner->data;
 }
 
@@ -151,7 +151,7 @@ void Cache_Flush_f() {
 }
 
 void Cache_FreeLow(uint8_t* newlowend) {
-    while (!CacheEmpty() && Bytes(cache_head.next) < newlowend) Move(cache_head.next);
+    while (!CacheEmpty() && Bytes(cache_head.next) < newlowend) Cache_Move(cache_head.next);
 }
 
 void Cache_FreeHigh(uint8_t* newhighend) {
@@ -162,7 +162,7 @@ void Cache_FreeHigh(uint8_t* newhighend) {
         if (last == previous) {
             Cache_Free(last->user, true);
         } else {
-            Move(last);
+            Cache_Move(last);
             previous = last;
         }
     }

@@ -77,8 +77,9 @@ void Cmd_StuffCmds_f() {
     bool copying = false;
     for (int i = 0; line[i]; i++) {
         const char c = line[i];
-        const bool word_start = i == 0 || line[i - 1] == ' ';
-        if (c == '+' && word_start) {
+        const bool after_space = i > 0 && line[i - 1] == ' ';
+        // A '+' inside a word (the program path, a -basedir value) is an ordinary character.
+        if (c == '+' && after_space) {
             copying = true;
             if (produced > 0 && produced < static_cast<int>(sizeof(text)) - 1) {
                 text[produced - 1] = ';';
@@ -86,7 +87,7 @@ void Cmd_StuffCmds_f() {
             }
             continue;
         }
-        if (c == '-' && word_start) {
+        if (c == '-' && (i == 0 || after_space)) {
             copying = false;
             continue;
         }

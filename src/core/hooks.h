@@ -8,7 +8,8 @@ struct cvar_t;
 struct corehooks_t {
     // Draws a frame now, so that long start-up work and prints are seen.
     void (*UpdateScreen)();
-    // Sends the current command line to the server (`cmd`, and unknown commands while connected).
+    // Sends the current command line to the server (`cmd`, and unknown commands while connected); without a
+    // connection it prints "Can't \"%s\", not connected\n" with the first argument instead.
     void (*ForwardToServer)();
     // The cache evicted or freed a block; `freetextures` asks for the owner's textures to go too.
     void (*CacheEvicted)(cacheuser_t* owner, bool freetextures);

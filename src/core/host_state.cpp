@@ -11,3 +11,7 @@ double host_frametime = 0.0;
 int host_framecount = 0;
 // Isolation starts on, matching the default host_maxfps of 200: the change callback runs only on changes.
 float netinterval = 1.0f / 72.0f;
+
+int noclip_angle_flag = 0;
+devstats_t dev_stats = {};
+devstats_t dev_peakstats = {};

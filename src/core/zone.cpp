@@ -60,7 +60,7 @@ int BlockSize(int length) {
     return size > INT32_MAX ? -1 : static_cast<int>(size);
 }
 
-void* AllocBlock(int length) {
+void* Z_AllocBlock(int length) {
     const int size = BlockSize(length);
     if (size < 0) return nullptr;
     zoneblock_t* base = mainzone->rover;
@@ -137,9 +137,16 @@ void Z_ClearZone(void* memory, int size) {
 
 void* Z_Malloc(int size) {
     Z_CheckHeap();
-    void* memory = AllocBlock(size);
+    void* memory = Z_AllocBlock(size);
     if (!memory) Sys_Error("Z_Malloc: failed on allocation of %i bytes", size);
     std::memset(memory, 0, size);
+    return memory;
+}
+
+void* Z_TryMalloc(int size) {
+    Z_CheckHeap();
+    void* memory = Z_AllocBlock(size);
+    if (memory) std::memset(memory, 0, size);
     return memory;
 }
 
@@ -159,7 +166,7 @@ void* Z_Realloc(void* pointer, int size) {
     std::vector<uint8_t> saved(static_cast<uint8_t*>(pointer), static_cast<uint8_t*>(pointer) + kept);
 
     FreeBlock(block);
-    void* memory = AllocBlock(size);
+    void* memory = Z_AllocBlock(size);
     if (!memory) Sys_Error("Z_Realloc: failed on allocation of %i bytes", size);
     std::memcpy(memory, saved.data(), kept);
     std::memset(static_cast<uint8_t*>(memory) + kept, 0, size - kept);

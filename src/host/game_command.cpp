@@ -1,5 +1,6 @@
 #include <strings.h>
 
+#include "client/window_modes.h"
 #include "core/cache.h"
 #include "core/cmd.h"
 #include "core/cmd_buffer.h"
@@ -23,6 +24,8 @@ void SwitchGames(const char* list) {
     Host_BuildMapList();
     Host_BuildDemoList();
     Con_Printf("\"game\" changed to \"%s\"\n", COM_GameList());
+    // The new game's scripts may change the video settings; vid_unlock applies them once, after the scripts.
+    video_locked = true;
     Cbuf_AddText("exec korva.rc\n");
     Cbuf_AddText("vid_unlock\n");
 }

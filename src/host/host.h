@@ -16,6 +16,8 @@ void Host_FrameBody(double elapsed);
 // config.cfg in the game directory: the archived cvars, replacing the old file only once the new one is whole.
 void Host_WriteConfig();
 void Host_MaxFpsChanged(cvar_t* var);
+// A new edict limit applies from the next map; says so while a game is under way.
+void Host_MaxEdictsChanged(cvar_t* var);
 void Host_Version_f();
 // `game`: replaces the modification directories and reloads what came from them.
 void COM_Game_f();

@@ -13,6 +13,7 @@
 #include "host/host.h"
 #include "host/system.h"
 #include "platform/clock.h"
+#include "vm/kcvm.h"
 
 double netaccumulator = 0.0;
 int host_tickcount = 0;
@@ -68,16 +69,22 @@ void ReadDedicatedConsole() {
 // moved on to the chat line or a menu meanwhile.
 void FollowTheGame() {
     const bool connected = client_hooks.Connected();
-    if (key_dest == KEYDEST_MESSAGE || key_dest == KEYDEST_MENU) {
-        console_forced = false;
-    } else if (!connected && key_dest == KEYDEST_GAME) {
+    if (key_dest == KEYDEST_GAME) {
+        // A game that is back already has the keys, and whatever sent them there has taken the mouse too.
+        if (connected) {
+            console_forced = false;
+            return;
+        }
         console_forced = true;
         client_hooks.DeactivateMouse();
         key_dest = KEYDEST_CONSOLE;
-    } else if (console_forced && connected) {
+    } else if (key_dest == KEYDEST_CONSOLE) {
+        if (!console_forced || !connected) return;
         console_forced = false;
         client_hooks.ActivateMouse();
         key_dest = KEYDEST_GAME;
+    } else {
+        console_forced = false;
     }
 }
 
@@ -149,6 +156,7 @@ void RecoverFromHostError(const char* message) {
     if (host_error_running) Sys_Error("Host_Error: recursively entered");
     hosterrorguard_t guard;
     try {
+        PR_SwitchKCVM(nullptr);
         loading_plaque_shown = false;
         Con_ClearNotify();
         Con_Printf("Host_Error: %s\n", message);
@@ -160,6 +168,7 @@ void RecoverFromHostError(const char* message) {
 
 void EndGame(const char* message) {
     Con_DPrintf("Host_EndGame: %s\n", message);
+    PR_SwitchKCVM(nullptr);
     if (host_dedicated) Sys_Error("Host_EndGame: %s\n", message);
 }
 
@@ -190,4 +199,10 @@ void Host_MaxFpsChanged(cvar_t* var) {
         if (netinterval != 0.0f) Con_Printf("Disabling renderer/network isolation.\n");
         netinterval = 0.0f;
     }
+}
+
+// The local server's part of the test comes with the server.
+void Host_MaxEdictsChanged(cvar_t*) {
+    if (client_hooks.Connected())
+        Con_Printf("Changes to max_edicts will not take effect until the next time a map is loaded.\n");
 }

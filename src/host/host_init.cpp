@@ -1,5 +1,6 @@
 #include <cstdint>
 
+#include "builtins/registry.h"
 #include "client/buttons.h"
 #include "client/key_events.h"
 #include "core/cmd.h"
@@ -89,6 +90,7 @@ void Host_Init() {
     }
     Con_Printf("Exe: %s %s\n", build_time, build_date);
     Con_Printf("%4.1f megabyte heap\n", host_parms->memsize / 1048576.0);
+    PR_InitBuiltins();
     if (!host_dedicated) InitClientSide();
     if (!host_dedicated) Host_InitMenus();
     LOC_LoadFile("localization/loc_english.txt");
@@ -104,6 +106,7 @@ void Host_InitLocal() {
     Host_InitCommands();
     for (cvar_t* var : host_cvars) Cvar_RegisterVariable(var);
     Cvar_SetCallback(&host_maxfps, Host_MaxFpsChanged);
+    Cvar_SetCallback(&max_edicts, Host_MaxEdictsChanged);
 }
 
 void Host_Version_f() {

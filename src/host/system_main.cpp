@@ -8,6 +8,7 @@
 #include <string>
 #include <tuple>
 
+#include "client/window_modes.h"
 #include "core/command_line.h"
 #include "core/errors.h"
 #include "core/host_cvars.h"
@@ -19,6 +20,7 @@
 #include "platform/clock.h"
 #include "platform/system.h"
 #include "platform/terminal.h"
+#include "vm/kcvm.h"
 
 namespace {
 
@@ -78,9 +80,19 @@ void PrintCredits() {
     Sys_Printf("Host_Init\n");
 }
 
+// A client in the background gives the processor back; its frame rate is the frame's own business. Until the
+// window opens there is nothing to be in the background of.
+void PaceClient() {
+    if (!main_window) return;
+    // The client's paused flag joins this test with the client's per-map state.
+    const int sleep = Sys_ClientSleep(SDL_GetWindowFlags(main_window), false);
+    if (sleep > 0) Sys_Sleep(sleep);
+}
+
 [[noreturn]] void RunMainLoop() {
     double oldtime = Sys_DoubleTime();
     for (;;) {
+        if (!host_dedicated) PaceClient();
         double newtime = Sys_DoubleTime();
         if (host_dedicated) {
             while (sys_ticrate.value > newtime - oldtime) {
@@ -130,6 +142,7 @@ void ShutDownHost() {
 
 [[noreturn]] void FailProcess(const std::string& message) {
     static constexpr char begin[] = "\nERROR-OUT BEGIN\n\n";
+    PR_SwitchKCVM(nullptr);
     if (host_dedicated) Sys_TerminalWrite(begin);
     fputs(begin, stderr);
     ShutDownHost();
@@ -159,6 +172,13 @@ sdlversion_t Sys_CheckSDLVersion(int major, int minor, int patch) {
     if (std::tie(major, minor, patch) < std::make_tuple(2, 0, 6)) return SDLVERSION_TOO_OLD;
     if (major >= 3) return SDLVERSION_INCOMPATIBLE;
     return SDLVERSION_USABLE;
+}
+
+int Sys_ClientSleep(uint32_t windowflags, bool paused) {
+    int sleep = 0;
+    if (!(windowflags & (SDL_WINDOW_INPUT_FOCUS | SDL_WINDOW_MOUSE_FOCUS)) || paused) sleep += 16;
+    if (!(windowflags & SDL_WINDOW_SHOWN)) sleep += 32;
+    return sleep;
 }
 
 void Sys_Init() {

@@ -86,6 +86,7 @@ TEST(CommandBuffer, StuffcmdsRunsThePlusArgumentsOfTheCommandLine) {
         {"/opt/c++/halvern -basedir /x+y +echo a+b", "a+b \n"},
         {"halvern +echo one -dedicated 4 +echo two", "one \ntwo \n"},
         {"halvern -window", ""},
+        {"+x/halvern +echo z", "z \n"},
     };
     CoreFixture core;
     cvar_t line = {"cmdline", "", CVAR_NONE};

@@ -168,6 +168,12 @@ TEST(Commands, ForwardedTextOfCmdAndOtherCommands) {
     EXPECT_STREQ(Cmd_ForwardText(), "pext");
 }
 
+// Until a client fills the hook there is no connection, and a forwarded line says so instead of vanishing.
+TEST(Commands, ForwardingWithoutAConnectionSaysSo) {
+    CoreFixture core;
+    EXPECT_EQ(core.Run("cmd say hi\n"), "Can't \"cmd\", not connected\n");
+}
+
 TEST(Commands, ExecRunsAScriptAndReportsMissingOnes) {
     CoreFixture core;
     ScratchDir dir;

@@ -17,6 +17,7 @@
 #include "core/host_state.h"
 #include "core/hunk.h"
 #include "host/host.h"
+#include "vm/kcvm.h"
 
 namespace {
 
@@ -234,4 +235,66 @@ TEST(Frame, WithoutAGameKeysGoToTheConsoleUntilOneIsBack) {
     connected = true;
     Host_FrameBody(0.1);
     EXPECT_EQ(key_dest, KEYDEST_CONSOLE);
+}
+
+// A map start hands the keys and the mouse to the game itself; the frame only lets go of the console.
+TEST(Frame, AGameThatTookTheKeysKeepsTheMouseItCaptured) {
+    Host host;
+    host_dedicated = false;
+    static bool connected = false;
+    static int captures = 0;
+    client_hooks.Connected = [] { return connected; };
+    client_hooks.ActivateMouse = [] { ++captures; };
+    Host_FrameBody(0.1);
+    ASSERT_EQ(key_dest, KEYDEST_CONSOLE);
+    key_dest = KEYDEST_GAME;
+    connected = true;
+    Host_FrameBody(0.1);
+    EXPECT_EQ(key_dest, KEYDEST_GAME);
+    EXPECT_EQ(captures, 0);
+    key_dest = KEYDEST_CONSOLE;  // the player opens the console during the game: it stays open
+    Host_FrameBody(0.1);
+    EXPECT_EQ(key_dest, KEYDEST_CONSOLE);
+    EXPECT_EQ(captures, 0);
+}
+
+// A machine switched in without a scope that ends with the error must not stay active into the next frame.
+TEST(Frame, AnErrorLeavesNoScriptMachineActive) {
+    const struct {
+        void (*fail)();
+        const char* name;
+    } cases[] = {
+        {[] { Host_Error("in a script"); }, "Host_Error"},
+        {[] { Host_EndGame("in a script"); }, "Host_EndGame"},
+    };
+    Host host;
+    for (const auto& c : cases) {
+        static kcvm_t machine = {};
+        static void (*fail)() = nullptr;
+        fail = c.fail;
+        core_hooks.UpdateScreen = [] {
+            PR_SwitchKCVM(&machine);
+            fail();
+        };
+        testing::internal::CaptureStdout();
+        Host_FrameBody(0.1);
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(pr_current_vm, nullptr) << c.name;
+        PR_SwitchKCVM(nullptr);
+    }
+}
+
+TEST(Frame, AnEdictLimitSetDuringAGameWaitsForTheNextMap) {
+    Host host;
+    static bool connected = false;
+    client_hooks.Connected = [] { return connected; };
+    testing::internal::CaptureStdout();
+    Execute("max_edicts 4000\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    connected = true;
+    testing::internal::CaptureStdout();
+    Execute("max_edicts 2000\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "Changes to max_edicts will not take effect until the next time a map is loaded.\n");
+    EXPECT_EQ(max_edicts.value, 2000.0f);
 }

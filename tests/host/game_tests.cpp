@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "client/window_modes.h"
 #include "core/cmd.h"
 #include "core/cmd_buffer.h"
 #include "core/command_line.h"
@@ -101,4 +102,12 @@ TEST(Game, TheMapListFollowsTheGames) {
     EXPECT_EQ(Maps(), (std::vector<std::string>{"base", "modmap"}));
     games.Run("game ux1\n");
     EXPECT_EQ(Maps(), std::vector<std::string>{"base"});
+}
+
+TEST(Game, TheChangeHoldsVideoChangesUntilTheNewScriptsHaveRun) {
+    Games games;
+    video_locked = false;
+    Cmd_ExecuteString("game valke", CMDSRC_LOCAL);
+    EXPECT_TRUE(video_locked);
+    EXPECT_EQ(Cbuf_PendingSize(), static_cast<int>(std::strlen("exec korva.rc\nvid_unlock\n")));
 }

@@ -1,3 +1,4 @@
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include "host/system.h"
@@ -14,4 +15,21 @@ TEST(SdlVersion, NeedsAtLeast206AndBelow3) {
     for (const auto& c : cases)
         EXPECT_EQ(Sys_CheckSDLVersion(c.major, c.minor, c.patch), c.verdict)
             << c.major << "." << c.minor << "." << c.patch;
+}
+
+TEST(MainLoop, AClientInTheBackgroundSleepsBeforeItsFrame) {
+    const struct {
+        uint32_t flags;
+        bool paused;
+        int sleep;
+    } cases[] = {
+        {SDL_WINDOW_SHOWN | SDL_WINDOW_INPUT_FOCUS, false, 0},
+        {SDL_WINDOW_SHOWN | SDL_WINDOW_MOUSE_FOCUS, false, 0},
+        {SDL_WINDOW_SHOWN, false, 16},
+        {SDL_WINDOW_SHOWN | SDL_WINDOW_INPUT_FOCUS, true, 16},
+        {SDL_WINDOW_INPUT_FOCUS, false, 32},
+        {SDL_WINDOW_HIDDEN, true, 48},
+        {0, false, 48},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Sys_ClientSleep(c.flags, c.paused), c.sleep) << c.flags << " " << c.paused;
 }

@@ -28,3 +28,5 @@ void COM_Game_f();
 
 extern double netaccumulator;  // time gathered for fixed-length network ticks
 extern int host_tickcount;     // network ticks run since start
+// A client's menus: their commands, and the key handling's way to them.
+void Host_InitMenus();

@@ -99,6 +99,7 @@ void Host_Init() {
     Con_Printf("Exe: %s %s\n", build_time, build_date);
     Con_Printf("%4.1f megabyte heap\n", host_parms->memsize / 1048576.0);
     if (!host_dedicated) InitClientSide();
+    if (!host_dedicated) Host_InitMenus();
     LOC_LoadFile("localization/loc_english.txt");
     MarkHostLevel();
     host_initialized = true;

@@ -109,7 +109,7 @@ struct clientmapstate_t {
 
     int32_t stats[MAX_CL_STATS];
     float statfloats[MAX_CL_STATS];
-    char* statstrings[MAX_CL_STATS];  // heap strings, or null
+    char* statstrings[MAX_CL_STATS];  // malloc copies (CL_SetStatString), or null
     int32_t items;
     float itemtimes[32];
     float painfaceuntil;
@@ -157,7 +157,7 @@ struct clientmapstate_t {
     int32_t maxedicts;
     int32_t numentities;  // slots 0..numentities-1 are in use
 
-    cliententity_t** staticentities;  // heap array
+    cliententity_t** staticentities;  // malloc array, freed with the map records
     int32_t maxstatics;
     int32_t numstatics;
 

@@ -64,7 +64,7 @@ TEST(MapState, ANewMapClearsEverythingButTheConnection) {
     EXPECT_EQ(cl.entities[0].model, nullptr);
 }
 
-TEST(MapState, TheConnectionStartsDisconnectedWithItsOwnMessageStorage) {
+TEST(MapState, TheConnectionHasItsOwnMessageStorageAndNoDemoLoop) {
     CL_InitConnectionState();
     EXPECT_EQ(cls.nextdemo, -1);
     EXPECT_EQ(cls.forcedcdtrack, -1);

@@ -152,56 +152,64 @@ extbuiltin_t extension_rows[] = {
     Both("digest_hex", PF_digest_hex, 639, "string(string digest, string data, ...) digest_hex"),
 };
 
-// Slots shared by both standard tables; the server's own entries are added to its copy.
+constexpr uint8_t SV = STDTABLE_SERVER;
+constexpr uint8_t CL = STDTABLE_CLIENT;
+
+// Every standard builtin that works, in number order. The builtins a script calls only for debugging (#6,
+// #28-#31) and the placeholder #79 are not declared for script authors.
+constexpr stdbuiltin_t standard_rows[] = {
+    {1, PF_makevectors, SV | CL, "void(vector ang) makevectors", false, 0},
+    {6, PF_break, SV | CL, nullptr, false, 0},
+    {7, PF_random, SV | CL, "float() random", false, 12},
+    {9, PF_normalize, SV | CL, "vector(vector v) normalize", false, 0},
+    {10, PF_error, SV | CL, "void(string e, ...) error", false, 2},
+    {11, PF_objerror, SV | CL, "void(string e, ...) objerror", false, 3},
+    {12, PF_vlen, SV | CL, "float(vector v) vlen", false, 9},
+    {13, PF_vectoyaw, SV | CL, "float(vector v) vectoyaw", false, 10},
+    {14, PF_spawn, SV | CL, "entity() spawn", false, 22},
+    {15, PF_remove, SV | CL, "void(entity e) remove", false, 23},
+    {18, PF_find, SV | CL, "entity(entity start, .string fld, string match) find", false, 24},
+    {25, PF_dprint, SV | CL, "void(string s, ...) dprint", false, 16},
+    {26, PF_ftos, SV | CL, "string(float f) ftos", false, 17},
+    {27, PF_vtos, SV | CL, "string(vector v) vtos", false, 19},
+    {29, PF_traceon, SV | CL, nullptr, false, 0},
+    {30, PF_traceoff, SV | CL, nullptr, false, 0},
+    {31, PF_eprint, SV | CL, nullptr, false, 0},
+    {36, PF_rint, SV | CL, "float(float v) rint", false, 34},
+    {37, PF_floor, SV | CL, "float(float v) floor", false, 35},
+    {38, PF_ceil, SV | CL, "float(float v) ceil", false, 36},
+    {43, PF_fabs, SV | CL, "float(float f) fabs", false, 18},
+    {45, PF_cvar, SV | CL, "float(string s) cvar", false, 14},
+    {46, PF_localcmd, SV | CL, "void(string s) localcmd", false, 13},
+    {47, PF_nextent, SV | CL, "entity(entity e) nextent", false, 37},
+    {49, PF_changeyaw, SV | CL, "void() changeyaw", false, 0},
+    {51, PF_vectoangles, SV | CL, "vector(vector v) vectoangles", false, 11},
+    {68, PF_precache_file, SV | CL, "string(string s) precache_file", false, 28},
+    {72, PF_cvar_set, SV | CL, "void(string var, string val) cvar_set", false, 15},
+    {77, PF_precache_file, SV | CL, "string(string s) precache_file2", false, 0},
+    {79, PF_ReturnZero, SV, nullptr, false, 0},
+};
+
 template <size_t N>
-constexpr std::array<builtin_t, N> CommonStandardTable() {
+constexpr std::array<builtin_t, N> StandardTable(uint8_t table) {
     std::array<builtin_t, N> t{};
     t.fill(PF_Fixme);
-    t[1] = PF_makevectors;
-    t[6] = PF_break;
-    t[7] = PF_random;
-    t[9] = PF_normalize;
-    t[10] = PF_error;
-    t[11] = PF_objerror;
-    t[12] = PF_vlen;
-    t[13] = PF_vectoyaw;
-    t[14] = PF_spawn;
-    t[15] = PF_remove;
-    t[18] = PF_find;
-    t[25] = PF_dprint;
-    t[26] = PF_ftos;
-    t[27] = PF_vtos;
-    t[29] = PF_traceon;
-    t[30] = PF_traceoff;
-    t[31] = PF_eprint;
-    t[36] = PF_rint;
-    t[37] = PF_floor;
-    t[38] = PF_ceil;
-    t[43] = PF_fabs;
-    t[45] = PF_cvar;
-    t[46] = PF_localcmd;
-    t[47] = PF_nextent;
-    t[49] = PF_changeyaw;
-    t[51] = PF_vectoangles;
-    t[68] = PF_precache_file;
-    t[72] = PF_cvar_set;
-    t[77] = PF_precache_file;
+    for (const stdbuiltin_t& row : standard_rows)
+        if ((row.tables & table) && row.number < static_cast<int32_t>(N)) t[row.number] = row.function;
     return t;
 }
 
-std::array<builtin_t, SERVER_TABLE_SIZE> ServerTable() {
-    std::array<builtin_t, SERVER_TABLE_SIZE> t = CommonStandardTable<SERVER_TABLE_SIZE>();
-    t[79] = PF_ReturnZero;
-    return t;
-}
-
-const std::array<builtin_t, SERVER_TABLE_SIZE> server_table = ServerTable();
-const std::array<builtin_t, CLIENT_TABLE_SIZE> client_table = CommonStandardTable<CLIENT_TABLE_SIZE>();
+const std::array<builtin_t, SERVER_TABLE_SIZE> server_table = StandardTable<SERVER_TABLE_SIZE>(SV);
+const std::array<builtin_t, CLIENT_TABLE_SIZE> client_table = StandardTable<CLIENT_TABLE_SIZE>(CL);
 
 }  // namespace
 
 std::span<extbuiltin_t> PR_ExtensionBuiltins() {
     return extension_rows;
+}
+
+std::span<const stdbuiltin_t> PR_StandardBuiltins() {
+    return standard_rows;
 }
 
 std::span<const builtin_t> PR_ServerBuiltins() {

@@ -522,10 +522,27 @@ void ExtensionBuiltin(dumper_t& d, const extbuiltin_t& row, bool described) {
     d.Put(" */\n\n");
 }
 
+// A second name that scripts may declare for a row's number; it has no row of its own, so builtin_find does not
+// know it.
+struct alias_t {
+    const char* row;
+    const char* declaration;
+};
+
+constexpr alias_t aliases[] = {{"strncmp", "float(string s1, string s2) strcmp"}};
+
+void Aliases(dumper_t& d, const extbuiltin_t& row) {
+    for (const alias_t& alias : aliases)
+        if (std::strcmp(alias.row, row.name) == 0) d.Printf("%s = #%i;\n", alias.declaration, row.number);
+}
+
 void ExtensionBuiltins(dumper_t& d) {
     d.Put("\n\n//Builtin list\n");
-    for (const extbuiltin_t& row : PR_ExtensionBuiltins())
-        if (Offered(d, row) && !IsStub(row)) ExtensionBuiltin(d, row, true);
+    for (const extbuiltin_t& row : PR_ExtensionBuiltins()) {
+        if (!Offered(d, row) || IsStub(row)) continue;
+        ExtensionBuiltin(d, row, true);
+        Aliases(d, row);
+    }
     d.Put(
         "\n\n//Builtin Stubs List (these are present for simpler compatibility, but not properly supported in "
         "Korvathane at this time).\n/*\n");

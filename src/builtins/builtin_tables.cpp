@@ -22,8 +22,9 @@ constexpr int SERVER_TABLE_SIZE = 93;
 constexpr int CLIENT_TABLE_SIZE = 79;
 
 // Both instances run the same function.
-constexpr extbuiltin_t Both(const char* name, builtin_t function, int32_t number, const char* declaration) {
-    return {name, function, function, number, declaration, nullptr, 0};
+constexpr extbuiltin_t Both(const char* name, builtin_t function, int32_t number, const char* declaration,
+                            const char* description = nullptr) {
+    return {name, function, function, number, declaration, description, 0};
 }
 
 // Numberless rows are numbered by their place among all rows, so every numberless name keeps its place here
@@ -46,8 +47,10 @@ extbuiltin_t extension_rows[] = {
     Both("pow", PF_pow, 97, "float(float value, float exp) pow"),
     Both("findfloat", PF_findfloat, 98, "entity(entity start, .__variant fld, __variant match) findfloat"),
     Both("checkextension", PF_checkextension, 99, "float(string extname) checkextension"),
-    Both("checkbuiltin", PF_checkbuiltin, 0, "float(__variant funcref) checkbuiltin"),
-    Both("builtin_find", PF_builtin_find, 100, "float(string builtinname) builtin_find"),
+    Both("checkbuiltin", PF_checkbuiltin, 0, "float(__variant funcref) checkbuiltin",
+         "1 when the builtin the function names works in this program, 0 for one that is missing or a stub."),
+    Both("builtin_find", PF_builtin_find, 100, "float(string builtinname) builtin_find",
+         "The number of the extension builtin of exactly that name, 0 when there is none."),
     Both("anglemod", PF_anglemod, 102, "float(float value) anglemod"),
     Both("strlen", PF_strlen, 114, "float(string s) strlen"),
     Both("strcat", PF_strcat, 115, "string(string s1, optional string s2, ...) strcat"),
@@ -65,7 +68,8 @@ extbuiltin_t extension_rows[] = {
     Both("infoadd", PF_infoadd, 226, "string(string old, string key, string value, ...) infoadd"),
     Both("infoget", PF_infoget, 227, "string(string info, string key) infoget"),
     Both("strncmp", PF_strncmp, 228,
-         "float(string s1, string s2, optional float len, optional float s1ofs, optional float s2ofs) strncmp"),
+         "float(string s1, string s2, optional float len, optional float s1ofs, optional float s2ofs) strncmp",
+         "0 when the texts match, else -1, never a positive number.\nWith a length, compares at most that many bytes."),
     Both("strcasecmp", PF_strncasecmp, 229, "float(string s1, string s2) strcasecmp"),
     Both("strncasecmp", PF_strncasecmp, 230,
          "float(string s1, string s2, float len, optional float s1ofs, optional float s2ofs) strncasecmp"),
@@ -113,7 +117,8 @@ extbuiltin_t extension_rows[] = {
     Both("strdecolorize", PF_strdecolorize, 477, "string(string s) strdecolorize"),
     Both("strftime", PF_strftime, 478, "string(float uselocaltime, string format, ...) strftime"),
     Both("tokenizebyseparator", PF_tokenizebyseparator, 479,
-         "float(string s, string separator1, ...) tokenizebyseparator"),
+         "float(string s, string separator1, ...) tokenizebyseparator",
+         "Splits at any of the separators; adjacent separators give no empty token, and 64 tokens at most."),
     Both("strtolower", PF_strtolower, 480, "string(string s) strtolower"),
     Both("strtoupper", PF_strtoupper, 481, "string(string s) strtoupper"),
     Both("cvar_defstring", PF_cvar_defstring, 482, "string(string name) cvar_defstring"),

@@ -61,7 +61,9 @@ TEST_F(BuiltinTest, ServerDefinitionsDeclareTheSystemLayoutEntryPointsAndBuiltin
                              "const float FILE_WRITE = 2;\n\n\n//Vanilla Builtin list (reduced, so as to avoid "
                              "conflicts)\nvoid(vector ang) makevectors = #1;\nfloat() random = #7;\n",
                              "\n\n//Builtin list\nvector(vector fwd, optional vector up) vectoangles2 = #51;\n",
-                             "optional float s2ofs) strncmp = #228;\nfloat(string s1, string s2) strcmp = #228;\n",
+                             "optional float s2ofs) strncmp = #228; /*\n\t\t0 when the texts match, else -1, never a "
+                             "positive number.\n\t\tWith a length, compares at most that many bytes. */\n\n"
+                             "float(string s1, string s2) strcmp = #228;\n",
                              "vector(vector v1, vector v2) crossproduct = #0;\n",
                              "//Builtin Stubs List (these are present for simpler compatibility, but not properly "
                              "supported in Korvathane at this time).\n/*\nfloat(string uril, float id, optional string "

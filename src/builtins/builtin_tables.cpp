@@ -22,8 +22,9 @@ constexpr int SERVER_TABLE_SIZE = 93;
 constexpr int CLIENT_TABLE_SIZE = 79;
 
 // Both instances run the same function.
-constexpr extbuiltin_t Both(const char* name, builtin_t function, int32_t number, const char* declaration) {
-    return {name, function, function, number, declaration, nullptr, 0};
+constexpr extbuiltin_t Both(const char* name, builtin_t function, int32_t number, const char* declaration,
+                            const char* description = nullptr) {
+    return {name, function, function, number, declaration, description, 0};
 }
 
 // Numberless rows are numbered by their place among all rows, so every numberless name keeps its place here
@@ -46,8 +47,10 @@ extbuiltin_t extension_rows[] = {
     Both("pow", PF_pow, 97, "float(float value, float exp) pow"),
     Both("findfloat", PF_findfloat, 98, "entity(entity start, .__variant fld, __variant match) findfloat"),
     Both("checkextension", PF_checkextension, 99, "float(string extname) checkextension"),
-    Both("checkbuiltin", PF_checkbuiltin, 0, "float(__variant funcref) checkbuiltin"),
-    Both("builtin_find", PF_builtin_find, 100, "float(string builtinname) builtin_find"),
+    Both("checkbuiltin", PF_checkbuiltin, 0, "float(__variant funcref) checkbuiltin",
+         "1 when the builtin the function names works in this program, 0 for one that is missing or a stub."),
+    Both("builtin_find", PF_builtin_find, 100, "float(string builtinname) builtin_find",
+         "The number of the extension builtin of exactly that name, 0 when there is none."),
     Both("anglemod", PF_anglemod, 102, "float(float value) anglemod"),
     Both("strlen", PF_strlen, 114, "float(string s) strlen"),
     Both("strcat", PF_strcat, 115, "string(string s1, optional string s2, ...) strcat"),
@@ -65,7 +68,8 @@ extbuiltin_t extension_rows[] = {
     Both("infoadd", PF_infoadd, 226, "string(string old, string key, string value, ...) infoadd"),
     Both("infoget", PF_infoget, 227, "string(string info, string key) infoget"),
     Both("strncmp", PF_strncmp, 228,
-         "float(string s1, string s2, optional float len, optional float s1ofs, optional float s2ofs) strncmp"),
+         "float(string s1, string s2, optional float len, optional float s1ofs, optional float s2ofs) strncmp",
+         "0 when the texts match, else -1, never a positive number.\nWith a length, compares at most that many bytes."),
     Both("strcasecmp", PF_strncasecmp, 229, "float(string s1, string s2) strcasecmp"),
     Both("strncasecmp", PF_strncasecmp, 230,
          "float(string s1, string s2, float len, optional float s1ofs, optional float s2ofs) strncasecmp"),
@@ -113,7 +117,8 @@ extbuiltin_t extension_rows[] = {
     Both("strdecolorize", PF_strdecolorize, 477, "string(string s) strdecolorize"),
     Both("strftime", PF_strftime, 478, "string(float uselocaltime, string format, ...) strftime"),
     Both("tokenizebyseparator", PF_tokenizebyseparator, 479,
-         "float(string s, string separator1, ...) tokenizebyseparator"),
+         "float(string s, string separator1, ...) tokenizebyseparator",
+         "Splits at any of the separators; adjacent separators give no empty token, and 64 tokens at most."),
     Both("strtolower", PF_strtolower, 480, "string(string s) strtolower"),
     Both("strtoupper", PF_strtoupper, 481, "string(string s) strtoupper"),
     Both("cvar_defstring", PF_cvar_defstring, 482, "string(string name) cvar_defstring"),
@@ -152,56 +157,64 @@ extbuiltin_t extension_rows[] = {
     Both("digest_hex", PF_digest_hex, 639, "string(string digest, string data, ...) digest_hex"),
 };
 
-// Slots shared by both standard tables; the server's own entries are added to its copy.
+constexpr uint8_t SV = STDTABLE_SERVER;
+constexpr uint8_t CL = STDTABLE_CLIENT;
+
+// Every standard builtin that works, in number order. The builtins a script calls only for debugging (#6,
+// #28-#31) and the placeholder #79 are not declared for script authors.
+constexpr stdbuiltin_t standard_rows[] = {
+    {1, PF_makevectors, SV | CL, "void(vector ang) makevectors", false, 0},
+    {6, PF_break, SV | CL, nullptr, false, 0},
+    {7, PF_random, SV | CL, "float() random", false, 12},
+    {9, PF_normalize, SV | CL, "vector(vector v) normalize", false, 0},
+    {10, PF_error, SV | CL, "void(string e, ...) error", false, 2},
+    {11, PF_objerror, SV | CL, "void(string e, ...) objerror", false, 3},
+    {12, PF_vlen, SV | CL, "float(vector v) vlen", false, 9},
+    {13, PF_vectoyaw, SV | CL, "float(vector v) vectoyaw", false, 10},
+    {14, PF_spawn, SV | CL, "entity() spawn", false, 22},
+    {15, PF_remove, SV | CL, "void(entity e) remove", false, 23},
+    {18, PF_find, SV | CL, "entity(entity start, .string fld, string match) find", false, 24},
+    {25, PF_dprint, SV | CL, "void(string s, ...) dprint", false, 16},
+    {26, PF_ftos, SV | CL, "string(float f) ftos", false, 17},
+    {27, PF_vtos, SV | CL, "string(vector v) vtos", false, 19},
+    {29, PF_traceon, SV | CL, nullptr, false, 0},
+    {30, PF_traceoff, SV | CL, nullptr, false, 0},
+    {31, PF_eprint, SV | CL, nullptr, false, 0},
+    {36, PF_rint, SV | CL, "float(float v) rint", false, 34},
+    {37, PF_floor, SV | CL, "float(float v) floor", false, 35},
+    {38, PF_ceil, SV | CL, "float(float v) ceil", false, 36},
+    {43, PF_fabs, SV | CL, "float(float f) fabs", false, 18},
+    {45, PF_cvar, SV | CL, "float(string s) cvar", false, 14},
+    {46, PF_localcmd, SV | CL, "void(string s) localcmd", false, 13},
+    {47, PF_nextent, SV | CL, "entity(entity e) nextent", false, 37},
+    {49, PF_changeyaw, SV | CL, "void() changeyaw", false, 0},
+    {51, PF_vectoangles, SV | CL, "vector(vector v) vectoangles", false, 11},
+    {68, PF_precache_file, SV | CL, "string(string s) precache_file", false, 28},
+    {72, PF_cvar_set, SV | CL, "void(string var, string val) cvar_set", false, 15},
+    {77, PF_precache_file, SV | CL, "string(string s) precache_file2", false, 0},
+    {79, PF_ReturnZero, SV, nullptr, false, 0},
+};
+
 template <size_t N>
-constexpr std::array<builtin_t, N> CommonStandardTable() {
+constexpr std::array<builtin_t, N> StandardTable(uint8_t table) {
     std::array<builtin_t, N> t{};
     t.fill(PF_Fixme);
-    t[1] = PF_makevectors;
-    t[6] = PF_break;
-    t[7] = PF_random;
-    t[9] = PF_normalize;
-    t[10] = PF_error;
-    t[11] = PF_objerror;
-    t[12] = PF_vlen;
-    t[13] = PF_vectoyaw;
-    t[14] = PF_spawn;
-    t[15] = PF_remove;
-    t[18] = PF_find;
-    t[25] = PF_dprint;
-    t[26] = PF_ftos;
-    t[27] = PF_vtos;
-    t[29] = PF_traceon;
-    t[30] = PF_traceoff;
-    t[31] = PF_eprint;
-    t[36] = PF_rint;
-    t[37] = PF_floor;
-    t[38] = PF_ceil;
-    t[43] = PF_fabs;
-    t[45] = PF_cvar;
-    t[46] = PF_localcmd;
-    t[47] = PF_nextent;
-    t[49] = PF_changeyaw;
-    t[51] = PF_vectoangles;
-    t[68] = PF_precache_file;
-    t[72] = PF_cvar_set;
-    t[77] = PF_precache_file;
+    for (const stdbuiltin_t& row : standard_rows)
+        if ((row.tables & table) && row.number < static_cast<int32_t>(N)) t[row.number] = row.function;
     return t;
 }
 
-std::array<builtin_t, SERVER_TABLE_SIZE> ServerTable() {
-    std::array<builtin_t, SERVER_TABLE_SIZE> t = CommonStandardTable<SERVER_TABLE_SIZE>();
-    t[79] = PF_ReturnZero;
-    return t;
-}
-
-const std::array<builtin_t, SERVER_TABLE_SIZE> server_table = ServerTable();
-const std::array<builtin_t, CLIENT_TABLE_SIZE> client_table = CommonStandardTable<CLIENT_TABLE_SIZE>();
+const std::array<builtin_t, SERVER_TABLE_SIZE> server_table = StandardTable<SERVER_TABLE_SIZE>(SV);
+const std::array<builtin_t, CLIENT_TABLE_SIZE> client_table = StandardTable<CLIENT_TABLE_SIZE>(CL);
 
 }  // namespace
 
 std::span<extbuiltin_t> PR_ExtensionBuiltins() {
     return extension_rows;
+}
+
+std::span<const stdbuiltin_t> PR_StandardBuiltins() {
+    return standard_rows;
 }
 
 std::span<const builtin_t> PR_ServerBuiltins() {

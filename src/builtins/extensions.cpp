@@ -29,11 +29,6 @@ bool ScriptedParticles(const extprotocol_t& p) {
     return Cvar_VariableValue("r_bruparticles") != 0 && (p.flags2 != 0 || (p.flags1 & PEXT1_CSKC));
 }
 
-struct extension_t {
-    const char* name;
-    bool (*available)(const extprotocol_t& protocol);  // null: always
-};
-
 constexpr extension_t extensions[] = {
     {"RX_CON_SET", nullptr},
     {"RX_CON_SETA", nullptr},
@@ -121,6 +116,10 @@ extprotocol_t ProtocolInUse() {
 }
 
 }  // namespace
+
+std::span<const extension_t> PR_Extensions() {
+    return extensions;
+}
 
 bool PR_IsExtension(const char* name) {
     return FindExtension(name) != nullptr;

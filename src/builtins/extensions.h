@@ -3,12 +3,21 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 struct extprotocol_t {
     int32_t protocol;
     uint32_t flags1;  // the first protocol-extension word
     uint32_t flags2;  // the second
 };
+
+struct extension_t {
+    const char* name;
+    bool (*available)(const extprotocol_t& protocol);  // null: always
+};
+
+// Every extension name in its fixed order.
+std::span<const extension_t> PR_Extensions();
 
 // Whether the named extension is offered under that protocol; false for a name that is not in the table.
 bool PR_ExtensionAvailable(const char* name, const extprotocol_t& protocol);

@@ -6,8 +6,10 @@
 #include <string_view>
 
 #include "builtins/args.h"
+#include "builtins/platform_dump.h"
 #include "builtins/string_buffers.h"
 #include "builtins/tokenize.h"
+#include "core/cmd.h"
 #include "core/console.h"
 #include "core/cvar.h"
 #include "core/hooks.h"
@@ -260,4 +262,5 @@ void PR_InitBuiltins() {
     vm_hooks.server_builtins = PR_ServerBuiltins();
     vm_hooks.client_builtins = PR_ClientBuiltins();
     core_hooks.AutocvarChanged = PR_AutocvarChanged;
+    Cmd_AddCommand("pr_dumpplatform", PR_DumpPlatform_f, CMDSRC_LOCAL);
 }

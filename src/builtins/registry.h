@@ -39,6 +39,24 @@ void PF_Fixme();
 void PF_builtin_find();
 void PF_checkbuiltin();
 
+enum : uint8_t {
+    STDTABLE_SERVER = 1,
+    STDTABLE_CLIENT = 2,
+};
+
+// One builtin of the classic numbers and the standard tables that hold it.
+struct stdbuiltin_t {
+    int32_t number;
+    builtin_t function;
+    uint8_t tables;           // STDTABLE_ bits
+    const char* declaration;  // its script declaration; null for one not offered to script authors
+    bool server_declaration;  // declared only for server programs
+    int32_t menu_number;      // its number in menu programs, 0 for none
+};
+
+// The working standard builtins in number order; the tables below are built from them.
+std::span<const stdbuiltin_t> PR_StandardBuiltins();
+
 // The standard tables the server and client-side programs are loaded with.
 std::span<const builtin_t> PR_ServerBuiltins();
 std::span<const builtin_t> PR_ClientBuiltins();

@@ -8,6 +8,8 @@ void Host_Init();
 void Host_InitLocal();
 // The console commands that steer several layers at once.
 void Host_InitCommands();
+// Points the lower layers' screen hooks at the screen composition, before the video layer starts.
+void Host_InstallScreenHooks();
 // Runs at most once; also inside a fatal error, when it writes no configuration.
 void Host_Shutdown();
 // One frame of `elapsed` seconds; a Host_Error or Host_EndGame inside it ends only the frame.

@@ -1,7 +1,9 @@
 #include <cstdint>
 
 #include "client/buttons.h"
+#include "client/input_events.h"
 #include "client/key_events.h"
+#include "client/window_modes.h"
 #include "core/cmd.h"
 #include "core/cmd_buffer.h"
 #include "core/command_line.h"
@@ -18,6 +20,9 @@
 #include "core/wad.h"
 #include "host/build_info.h"
 #include "host/host.h"
+#include "render/pictures.h"
+#include "render/textures.h"
+#include "ui/screen.h"
 
 namespace {
 
@@ -42,15 +47,21 @@ void InitMemory() {
     Memory_Init(host_parms->membase, host_parms->memsize);
 }
 
-// What a client needs besides the server: the colour map and the name lists of the menus.
+// What a client needs besides the server: the colour map, the name lists of the menus, the window and the screen.
 void InitClientSide() {
     host_colormap = COM_LoadHunkFile("gfx/colormap.lmp", nullptr);
     if (!host_colormap) Sys_Error("Couldn't load gfx/colormap.lmp");
     Host_BuildMapList();
     Host_BuildModList();
     Host_BuildDemoList();
-    CL_InitInput();
+    Host_InstallScreenHooks();
+    VID_Init(host_colormap);
+    IN_Init();
+    TexMgr_Init();
+    Draw_Init();
+    SCR_Init();
     Con_Printf("CDAudio disabled at compile time\n");
+    CL_InitInput();
 }
 
 void MarkHostLevel() {

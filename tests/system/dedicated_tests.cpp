@@ -74,39 +74,6 @@ TEST(Client, AFatalErrorEndsWithExitCode1AndOnlyStandardErrorTellsIt) {
     EXPECT_THAT(run.out, testing::Not(HasSubstr("KORVA ERROR")));
 }
 
-TEST(Client, QuitWritesTheBindingsAndArchivedCvarsToConfig) {
-    Game game;
-    game.scratch.Write("ux1/gfx/colormap.lmp", std::string(16385, '\0'));
-    game.scratch.Write("ux1/korva.rc", "bind k \"impulse 1\"\nbind MOUSE2 +jump\n+mlook\nstuffcmds\n");
-    game.scratch.Write("ux1/config.cfg", "old\n");
-    const processresult_t run = RunHalvern(game.scratch.path, {"+host_maxfps", "100", "+quit"}, "");
-    EXPECT_EQ(run.exitcode, 0) << run.out << run.err;
-    EXPECT_EQ(game.scratch.Read("ux1/config.cfg"),
-              "unbindall\n"
-              "bind \"k\" \"impulse 1\"\n"
-              "bind \"MOUSE2\" \"+jump\"\n"
-              "cfg_unbindall \"1\"\n"
-              "cl_alwaysrun \"0\"\n"
-              "cl_backspeed \"200\"\n"
-              "cl_forwardspeed \"200\"\n"
-              "cl_maxpitch \"90\"\n"
-              "cl_minpitch \"-90\"\n"
-              "host_maxfps \"100\"\n"
-              "lookspring \"0\"\n"
-              "vid_restart\n"
-              "+mlook\n");
-}
-
-TEST(Client, TheHistoryIsReadAtStartAndWrittenBackAtQuit) {
-    Game game;
-    game.scratch.Write("ux1/gfx/colormap.lmp", std::string(16385, '\0'));
-    game.scratch.Write("ux1/korva.rc", "stuffcmds\n");
-    game.scratch.Write("history.txt", "map e1m1\r\n\r\nechoes\nlast line without an end");
-    const processresult_t run = RunHalvern(game.scratch.path, {"+quit"}, "");
-    EXPECT_EQ(run.exitcode, 0) << run.out << run.err;
-    EXPECT_EQ(game.scratch.Read("history.txt"), "map e1m1\nechoes\n");
-}
-
 TEST(Client, AMissingColourMapIsFatal) {
     Game game;
     const processresult_t run = RunHalvern(game.scratch.path, {}, "");

@@ -55,16 +55,18 @@ uint64_t Glyph(const image_t& image, unsigned x, unsigned y) {
 struct ClientGame {
     ClientGame() {
         std::filesystem::copy(SampleGame(), game, std::filesystem::copy_options::recursive);
-        // The driver and the layer keep allocations until the process ends; the program's own leaks still count.
         harness.scratch.Write("lsan.supp",
                               "leak:libvulkan_lvp.so\nleak:libVkLayer_khronos_validation.so\n"
-                              "leak:libdbus-1.so\nleak:libLLVM\nleak:<unknown module>\n");
-        setenv("LSAN_OPTIONS", ("suppressions=" + (harness.scratch.path / "lsan.supp").string()).c_str(), 1);
+                              "leak:libdbus-1.so\nleak:libLLVM\n");
     }
 
     runninghalvern_t Start(std::vector<std::string> arguments = {}) {
         arguments.insert(arguments.begin(), {"-width", "320", "-height", "240", "-window"});
-        return StartHalvern(game, arguments);
+        // The driver and the layer keep allocations until the process ends. The driver is loaded from the start, so
+        // that the loader's unloading of it leaves its frames nameable; the program's own leaks still count.
+        return StartHalvern(game, arguments,
+                            {"LD_PRELOAD=libvulkan_lvp.so", "ASAN_OPTIONS=verify_asan_link_order=0",
+                             "LSAN_OPTIONS=suppressions=" + (harness.scratch.path / "lsan.supp").string()});
     }
 
     void Write(const std::string& name, const std::string& text) { harness.scratch.Write("game/" + name, text); }

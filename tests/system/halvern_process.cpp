@@ -103,7 +103,8 @@ bool ReadSome(runninghalvern_t& run, double deadline) {
 
 }  // namespace
 
-runninghalvern_t StartHalvern(const std::filesystem::path& directory, const std::vector<std::string>& arguments) {
+runninghalvern_t StartHalvern(const std::filesystem::path& directory, const std::vector<std::string>& arguments,
+                              const std::vector<std::string>& environment) {
     int out[2];
     if (pipe(out)) throw std::runtime_error("pipe failed");
     const std::string program = ProgramPath();
@@ -113,6 +114,7 @@ runninghalvern_t StartHalvern(const std::filesystem::path& directory, const std:
         dup2(out[1], STDERR_FILENO);
         close(out[0]);
         close(out[1]);
+        for (const std::string& setting : environment) putenv(const_cast<char*>(setting.c_str()));
         if (chdir(directory.c_str()) != 0) _exit(126);
         std::vector<char*> argv = {const_cast<char*>(program.c_str())};
         for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));

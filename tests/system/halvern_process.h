@@ -26,7 +26,9 @@ struct runninghalvern_t {
     std::string text;  // everything read so far
 };
 
-runninghalvern_t StartHalvern(const std::filesystem::path& directory, const std::vector<std::string>& arguments);
+// `environment` holds "NAME=value" settings for the program alone.
+runninghalvern_t StartHalvern(const std::filesystem::path& directory, const std::vector<std::string>& arguments,
+                              const std::vector<std::string>& environment = {});
 // Reads on until the output holds `wanted`; false when it does not within `timeout_seconds` or the program ended.
 bool WaitForOutput(runninghalvern_t& run, const std::string& wanted, int timeout_seconds = 30);
 // The exit code once the program ends by itself within `timeout_seconds`, else -1 after killing it.

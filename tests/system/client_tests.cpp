@@ -85,9 +85,16 @@ TEST(Client, TypedCommandsRunAndTheConsoleIsOnTheScreen) {
     ASSERT_TRUE(WaitForOutput(run, "]echo hello\nhello \n")) << run.text;
     Type("screenshot");
     ASSERT_TRUE(WaitForOutput(run, "Wrote halvern0000.png\n")) << run.text;
+    // A window resized from outside draws at its new size from the next frame on.
+    ASSERT_EQ(std::system("xdotool search --name Halvern windowsize 400 300"), 0);
+    Type("screenshot");
+    ASSERT_TRUE(WaitForOutput(run, "Wrote halvern0001.png\n")) << run.text;
     Type("quit");
     EXPECT_EQ(WaitForExit(run), 0) << run.text;
 
+    const image_t resized = ReadPng(client.game / "ux1/halvern0001.png");
+    EXPECT_EQ(resized.width, 400u);
+    EXPECT_EQ(resized.height, 300u);
     const image_t shot = ReadPng(client.game / "ux1/halvern0000.png");
     ASSERT_EQ(shot.width, 320u);
     ASSERT_EQ(shot.height, 240u);

@@ -137,11 +137,6 @@ void IN_Init() {
     }
 }
 
-void IN_Shutdown() {
-    SDL_StopTextInput();
-    text_input_on = false;
-}
-
 void IN_UpdateTextInput() {
     const bool wanted = Key_WantsTextInput();
     if (wanted == text_input_on) return;

@@ -11,7 +11,6 @@ extern cvar_t in_debugkeys;
 
 // After the video layer: registers the cvars and sets text input as the key handling wants it now.
 void IN_Init();
-void IN_Shutdown();
 // Starts or stops SDL text input when what the key handling wants has changed.
 void IN_UpdateTextInput();
 // Handles every pending event.

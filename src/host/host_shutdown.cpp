@@ -1,7 +1,6 @@
 #include <cstdio>
 
 #include "client/history.h"
-#include "client/input_events.h"
 #include "client/window_modes.h"
 #include "core/console.h"
 #include "core/host_state.h"
@@ -23,7 +22,6 @@ void Host_Shutdown() {
     Host_WriteConfig();
     if (!host_dedicated) {
         if (con_initialized) Key_WriteHistory();
-        IN_Shutdown();
         VID_Shutdown();
     }
     Con_CloseDebugLog();

@@ -8,6 +8,7 @@
 #include <string>
 #include <tuple>
 
+#include "client/window_modes.h"
 #include "core/command_line.h"
 #include "core/errors.h"
 #include "core/host_cvars.h"
@@ -78,6 +79,13 @@ void PrintCredits() {
     Sys_Printf("Host_Init\n");
 }
 
+// A window in the background or hidden gives the processor back between frames.
+void RestWhileUnseen() {
+    const Uint32 flags = main_window ? SDL_GetWindowFlags(main_window) : 0;
+    if (!(flags & (SDL_WINDOW_INPUT_FOCUS | SDL_WINDOW_MOUSE_FOCUS))) Sys_Sleep(16);
+    if (!(flags & SDL_WINDOW_SHOWN)) Sys_Sleep(32);
+}
+
 [[noreturn]] void RunMainLoop() {
     double oldtime = Sys_DoubleTime();
     for (;;) {
@@ -87,6 +95,9 @@ void PrintCredits() {
                 Sys_Sleep(1);
                 newtime = Sys_DoubleTime();
             }
+        } else {
+            RestWhileUnseen();
+            newtime = Sys_DoubleTime();
         }
         Host_Frame(newtime - oldtime);
         oldtime = newtime;

@@ -21,6 +21,7 @@
 #include "render/vulkan_harness.h"
 #include "support/core_fixture.h"
 #include "ui/console_draw.h"
+#include "ui/screen.h"
 
 namespace {
 
@@ -143,5 +144,26 @@ TEST(ConsoleDraw, WithTheConsoleUpNewLinesShowForAWhileAndTheChatLineBelowThem) 
     key_dest = KEYDEST_CONSOLE;
     screen.Draw();
     EXPECT_EQ(screen.Pixel(34, 2), 0u);
+    EXPECT_EQ(screen.harness.Stop(), "");
+}
+
+TEST(Screen, UpdatesHeldOffForAMinuteGiveUpAndTheConsoleCoversTheScreen) {
+    ConsoleScreen screen;
+    SCR_Init();
+    realtime = 100;
+    SCR_SetScreenEnabled(false);
+    realtime = 150;
+    SCR_UpdateScreen();
+    EXPECT_TRUE(loading_plaque_shown);
+    screen.core.Output();
+    realtime = 160.5;
+    for (int i = 0; i < 3; ++i) SCR_UpdateScreen();
+    EXPECT_EQ(screen.core.Output(), "load failed.\n");
+    EXPECT_FALSE(loading_plaque_shown);
+    vkDeviceWaitIdle(vulkan_globals.device);
+    EXPECT_TRUE(scr_con_forcedup);
+    EXPECT_EQ(screen.Pixel(3, 4), BACKGROUND);
+    EXPECT_EQ(screen.Pixel(3, 236), BACKGROUND);
+    EXPECT_EQ(screen.Pixel(10, 226), TEXT);  // the prompt
     EXPECT_EQ(screen.harness.Stop(), "");
 }

@@ -2,13 +2,9 @@
 
 #include "client/buttons.h"
 #include "core/numbers.h"
+#include "core/protocol.h"
 
 namespace {
-
-constexpr int CLC_MOVE = 3;
-constexpr int CLC_ACKFRAME = 50;
-constexpr int PROTOCOL_BASEKORVA = 15;
-constexpr uint32_t PEXT2_PREDINFO = 0x20;
 
 void WriteSpeed(sizebuf_t* message, float speed) {
     MSG_WriteShort(message, FloatToInt<int>(speed));

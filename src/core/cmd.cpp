@@ -375,6 +375,18 @@ bool Cmd_IsLocalCommand(const char* name) {
     return entries && entries->front()->source == CMDSRC_LOCAL;
 }
 
+bool Cmd_HasLocalCommandExact(const char* name) {
+    const auto* entries = CommandsNamed(name);
+    if (!entries) return false;
+    for (const commandentry_t* entry : *entries)
+        if (entry->source == CMDSRC_LOCAL && std::strcmp(entry->name, name) == 0) return true;
+    return false;
+}
+
+bool Cmd_AliasExists(const char* name) {
+    return FindAliasNoCase(name) != nullptr;
+}
+
 void Cmd_ListCommands(void (*visit)(const char* name, void* context), void* context) {
     for (const commandentry_t* entry = cmd_functions; entry; entry = entry->next) visit(entry->name, context);
 }

@@ -17,6 +17,10 @@ commandentry_t* Cmd_AddCommand(const char* name, xcommand_t function, commandsou
 bool Cmd_Exists(const char* name);
 // Whether the first command of that name is one for local lines, which no cvar may shadow.
 bool Cmd_IsLocalCommand(const char* name);
+// Whether a command of exactly that name, bytes compared, is registered for local lines.
+bool Cmd_HasLocalCommandExact(const char* name);
+// Whether an alias of that name exists, ASCII letters compared without case.
+bool Cmd_AliasExists(const char* name);
 bool Cmd_ExecuteString(const char* text, commandsource_t source);
 void Cmd_TokenizeString(const char* text);
 int Cmd_Argc();

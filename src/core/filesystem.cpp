@@ -13,6 +13,7 @@
 #include "core/command_line.h"
 #include "core/console.h"
 #include "core/cvar.h"
+#include "core/entity_state.h"
 #include "core/errors.h"
 #include "core/file_table.h"
 #include "core/host_state.h"
@@ -236,6 +237,7 @@ void COM_Init() {
     LittleLong = COM_SameBytes32;
     LittleFloat = COM_SameFloat;
     if (COM_CheckParm("-ombr")) ombrmode = true;
+    ES_InitNullState();
 }
 
 bool COM_IsValidGameDirName(const char* name) {

@@ -187,6 +187,10 @@ void LOC_Shutdown() {
     loc.index.clear();
 }
 
+bool LOC_HasEntries() {
+    return !loc.entries.empty();
+}
+
 const char* LOC_GetString(const char* text) {
     if (loc.index.empty() || !text || text[0] != '$') return text;
     const char* key = text + 1;

@@ -9,6 +9,8 @@ void LOC_LoadFile(const char* filename = "localization/loc_english.txt");
 void LOC_Shutdown();
 // The value for "$key", or the text itself when it is not of that form or the key is unknown.
 const char* LOC_GetString(const char* text);
+// Whether a table is loaded with at least one entry.
+bool LOC_HasEntries();
 
 // The text of argument N of a format; null counts as empty.
 using locargument_t = const char* (*)(int index, void* context);

@@ -143,6 +143,13 @@ void* Z_Malloc(int size) {
     return memory;
 }
 
+void* Z_TryMalloc(int size) {
+    Z_CheckHeap();
+    void* memory = AllocBlock(size);
+    if (memory) std::memset(memory, 0, size);
+    return memory;
+}
+
 void Z_Free(void* pointer) {
     if (!pointer) return;
     FreeBlock(CheckedHeader(pointer, "Z_Free: freed a pointer without ZONEID", "Z_Free: freed a freed pointer"));

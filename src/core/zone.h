@@ -6,6 +6,8 @@
 void Z_ClearZone(void* block, int size);
 // Zeroed memory of at least `size` bytes; never null.
 void* Z_Malloc(int size);
+// As Z_Malloc, but null when no free block is large enough, for callers that can refuse the work instead.
+void* Z_TryMalloc(int size);
 // Null is ignored.
 void Z_Free(void* pointer);
 // Null behaves as Z_Malloc; the old contents that fit are kept and the rest is zero.

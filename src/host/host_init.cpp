@@ -1,5 +1,6 @@
 #include <cstdint>
 
+#include "builtins/registry.h"
 #include "client/buttons.h"
 #include "client/input_events.h"
 #include "client/key_events.h"
@@ -100,6 +101,7 @@ void Host_Init() {
     }
     Con_Printf("Exe: %s %s\n", build_time, build_date);
     Con_Printf("%4.1f megabyte heap\n", host_parms->memsize / 1048576.0);
+    PR_InitBuiltins();
     if (!host_dedicated) InitClientSide();
     LOC_LoadFile("localization/loc_english.txt");
     MarkHostLevel();

@@ -13,7 +13,8 @@ namespace {
 
 constexpr int64_t MAX_IMAGE_BYTES = 0x7FFFFFFF;
 
-// Reads `file` in 1024-byte blocks within [start, start + length); past the end every byte is 255.
+// Reads `file` in 1024-byte blocks within [start, start + length); past the end every byte is 255. The stream owns
+// the file and closes it on every way out, a fatal error included.
 struct imagestream_t {
     FILE* file;
     long start;
@@ -24,6 +25,8 @@ struct imagestream_t {
     int next = 0;
 
     imagestream_t(FILE* f, int len) : file(f), start(std::ftell(f)), length(len < 0 ? 0 : len) {}
+    imagestream_t(const imagestream_t&) = delete;
+    ~imagestream_t() { std::fclose(file); }
 
     uint8_t Byte() {
         if (next == filled) {
@@ -93,17 +96,14 @@ uint8_t* Image_LoadTGA(FILE* file, int length, int* width, int* height) {
     h.pixel_size = in.Byte();
     h.attributes = in.Byte();
     if (h.image_type != 2 && h.image_type != 10) {
-        std::fclose(file);
         Sys_Error("Image_LoadTGA: %s is not a type 2 or type 10 targa\n", loadfilename);
     }
     if (h.colormap_type != 0 || (h.pixel_size != 32 && h.pixel_size != 24)) {
-        std::fclose(file);
         Sys_Error("Image_LoadTGA: %s is not a 24bit or 32bit targa\n", loadfilename);
     }
     const int w = h.width, ht = h.height;
     const int64_t bytes = static_cast<int64_t>(w) * ht * 4;
     if (w < 1 || ht < 1 || bytes > MAX_IMAGE_BYTES) {
-        std::fclose(file);
         Sys_Error("Image_LoadTGA: %s has a bad size", loadfilename);
     }
     uint8_t* pixels = static_cast<uint8_t*>(Hunk_Alloc(static_cast<int>(bytes), "image"));
@@ -139,7 +139,6 @@ uint8_t* Image_LoadTGA(FILE* file, int length, int* width, int* height) {
             }
         }
     }
-    std::fclose(file);
     *width = w;
     *height = ht;
     return pixels;
@@ -149,7 +148,6 @@ uint8_t* Image_LoadPCX(FILE* file, int length, int* width, int* height) {
     imagestream_t in(file, length);
     std::array<uint8_t, 128> header;
     if (!in.ReadAt(0, header.data(), 128)) {
-        std::fclose(file);
         Sys_Error("'%s' is not a valid PCX file", loadfilename);
     }
     in.Skip(128);
@@ -158,26 +156,20 @@ uint8_t* Image_LoadPCX(FILE* file, int length, int* width, int* height) {
     if (header[0] != 10)
         fault = "'%s' is not a valid PCX file";
     else if (header[1] != 5) {
-        std::fclose(file);
         Sys_Error("'%s' is version %i, should be 5", loadfilename, header[1]);
     } else if (header[2] != 1 || header[3] != 8 || header[65] != 1)
         fault = "'%s' has wrong encoding or bit depth";
-    if (fault) {
-        std::fclose(file);
-        Sys_Error(fault, loadfilename);
-    }
+    if (fault) Sys_Error(fault, loadfilename);
     const int w = i16(8) - i16(4) + 1;
     const int h = i16(10) - i16(6) + 1;
     const int bytes_per_line = i16(66);
     if (w < 1 || h < 1 || static_cast<int64_t>(w) * h * 4 + 4 > MAX_IMAGE_BYTES) {
-        std::fclose(file);
         Sys_Error("'%s' is not a valid PCX file", loadfilename);
     }
     auto* pixels = static_cast<uint8_t*>(Hunk_Alloc(w * h * 4 + 4, "image"));
 
     std::array<uint8_t, 768> palette;
     if (!in.ReadAt(length - 768, palette.data(), 768)) {
-        std::fclose(file);
         Sys_Error("'%s' is not a valid PCX file", loadfilename);
     }
     for (int y = 0; y < h; ++y) {
@@ -189,17 +181,21 @@ uint8_t* Image_LoadPCX(FILE* file, int length, int* width, int* height) {
                 run = value & 63;
                 value = in.Byte();
             }
-            for (; run > 0 && x < bytes_per_line; --run, ++x) {
-                if (x >= w) continue;
+            while (run > 0 && x < bytes_per_line) {
+                if (x >= w) {
+                    x += run;  // the padding up to bytes per line is not stored
+                    break;
+                }
                 uint8_t* texel = out + x * 4;
                 texel[0] = palette[value * 3];
                 texel[1] = palette[value * 3 + 1];
                 texel[2] = palette[value * 3 + 2];
                 texel[3] = 255;
+                ++x;
+                --run;
             }
         }
     }
-    std::fclose(file);
     *width = w;
     *height = h;
     return pixels;

@@ -14,6 +14,10 @@
 #include "core/filesystem.h"
 #include "platform/files.h"
 
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STBI_WRITE_NO_STDIO
+#include <stb_image_write.h>
+
 namespace {
 
 void EnsureGameDirectory() {
@@ -40,10 +44,10 @@ bool Image_WriteTGA(const char* name, uint8_t* pixels, int width, int height) {
     header[17] = 0x20;
     bool ok = std::fwrite(header, 1, sizeof(header), file) == sizeof(header);
     ok = ok && std::fwrite(pixels, 1, bytes, file) == bytes;
-    // A full disk shows only when the buffered bytes go out.
+    // A full disk shows only when the buffered bytes go out, at the latest when the file closes.
     ok = std::fflush(file) == 0 && ok && !std::ferror(file);
-    COM_ReleaseHandle(handle);
-    return ok;
+    COM_SetHandleStream(handle, nullptr);
+    return std::fclose(file) == 0 && ok;
 }
 
 bool Image_WritePNG(const char* name, const uint8_t* pixels, int width, int height) {
@@ -80,6 +84,16 @@ bool Image_WritePNG(const char* name, const uint8_t* pixels, int width, int heig
     if (file) ok = std::fclose(file) == 0 && ok;
     std::free(png);
     return ok;
+}
+
+bool Image_WriteJPEG(const char* name, const uint8_t* pixels, int width, int height, int quality) {
+    EnsureGameDirectory();
+    const std::string path = std::string(com_gamedir) + "/" + name;
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) return false;
+    const int encoded = stbi_write_jpg_to_func(SCR_JpegWriteCallback, file, width, height, 4, pixels, quality);
+    const bool flushed = std::fflush(file) == 0 && !std::ferror(file);
+    return std::fclose(file) == 0 && flushed && encoded != 0;
 }
 
 void SCR_JpegWriteCallback(void* context, void* data, int size) {

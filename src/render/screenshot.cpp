@@ -18,10 +18,6 @@
 #include "render/vid_state.h"
 #include "render/vulkan_globals.h"
 
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#define STBI_WRITE_NO_STDIO
-#include <stb_image_write.h>
-
 namespace {
 
 struct readback_t {
@@ -86,22 +82,11 @@ void DestroyReadback(readback_t& shot) {
     vkFreeMemory(vulkan_globals.device, shot.memory, nullptr);
 }
 
-bool WriteJpeg(const char* name, const uint8_t* pixels, int width, int height, int quality) {
-    if (!Sys_CreateDirectory(com_gamedir)) Sys_Error("Unable to create directory %s", com_gamedir);
-    char path[600];
-    COM_Format(path, sizeof(path), "%s/%s", com_gamedir, name);
-    FILE* file = std::fopen(path, "wb");
-    if (!file) return false;
-    const int encoded = stbi_write_jpg_to_func(SCR_JpegWriteCallback, file, width, height, 4, pixels, quality);
-    const bool flushed = std::fflush(file) == 0 && !std::ferror(file);
-    return std::fclose(file) == 0 && flushed && encoded != 0;
-}
-
 bool WriteShot(const char* extension, const char* name, uint8_t* pixels, const readback_t& shot, int quality) {
     const int w = static_cast<int>(shot.width), h = static_cast<int>(shot.height);
     if (strcasecmp(extension, "png") == 0) return Image_WritePNG(name, pixels, w, h);
     if (strcasecmp(extension, "tga") == 0) return Image_WriteTGA(name, pixels, w, h);
-    return WriteJpeg(name, pixels, w, h, quality);
+    return Image_WriteJPEG(name, pixels, w, h, quality);
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ cvar_t saved4 = {"saved4", "0", CVAR_ARCHIVE};
 
 }  // namespace
 
-vmhooks_t vm_hooks = {BindNothing, BindNothing};
+vmhooks_t vm_hooks = {BindNothing, BindNothing, {}, {}};
 
 const char* const pr_opnames[OP_COUNT] = {
     "DONE",      "MUL_F",    "MUL_V",    "MUL_FV",   "MUL_VF",     "DIV",        "ADD_F",      "ADD_V",     "SUB_F",

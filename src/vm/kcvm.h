@@ -200,6 +200,9 @@ struct vmhooks_t {
     void (*BindExtensions)(kcvm_t* vm);
     // Frees what the builtins keep for an instance (string buffers, token copies) before it is released.
     void (*FreeExtensionState)(kcvm_t* vm);
+    // The standard builtin tables that owners load the server and the client-side programs with.
+    std::span<const builtin_t> server_builtins;
+    std::span<const builtin_t> client_builtins;
 };
 extern vmhooks_t vm_hooks;
 

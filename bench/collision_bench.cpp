@@ -1,0 +1,162 @@
+// How moving entities scale with their number at equal density: a relink and a box trace for each of 8000
+// entities should cost at most twice per entity what they cost for 500. The entities stand on a grid in one large
+// room, each moving a few units per step, as a busy level's monsters and missiles do.
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "core/cache.h"
+#include "core/cmd.h"
+#include "core/cmd_buffer.h"
+#include "core/command_line.h"
+#include "core/cvar.h"
+#include "core/filesystem.h"
+#include "core/hunk.h"
+#include "core/zone.h"
+#include "kit/map_builder.h"
+#include "kit/script_compiler.h"
+#include "models/model_table.h"
+#include "server/area_tree.h"
+#include "server/edict_fields.h"
+#include "server/hull_trace.h"
+#include "vm/kcvm.h"
+
+namespace {
+
+constexpr float SPACING = 48;
+constexpr float HALF_ROOM = 2400;
+constexpr vec3_t MINS = {{-16, -16, -24}};
+constexpr vec3_t MAXS = {{16, 16, 32}};
+
+kcvm_t vm;
+model_t* world = nullptr;
+
+model_t* ModelByNumber(int number) {
+    return number == 1 ? world : nullptr;
+}
+
+void WriteFile(const std::filesystem::path& path, const kit::Bytes& bytes) {
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+void StartGame(const std::string& basedir) {
+    kit::Map map;
+    map.textures.push_back(kit::FlatTexture("stone", 16, 16, 7));
+    kit::AddRoom(map.world, {-HALF_ROOM, -HALF_ROOM, 0}, {HALF_ROOM, HALF_ROOM, 256}, 16, "stone");
+    map.lights.push_back({{0, 0, 128}, 3000});
+    map.entities.push_back({{{"classname", "info_player_start"}, {"origin", "0 0 24"}}});
+    map.visibility = false;
+    WriteFile(basedir + "/ux1/maps/bench.bsp", kit::BuildMap(map, kit::MapVariant::v29, "bench").bsp);
+    WriteFile(basedir + "/ux1/progs.dat", kit::ProgsFromScript("var float unused;\n"));
+    WriteFile(basedir + "/ux1/default.cfg", {});
+
+    static std::string base = basedir;
+    static const char* argv[] = {"halvern", "-basedir", base.c_str()};
+    COM_InitCommandLine(3, argv);
+    COM_InitFilesystem();
+    Mod_Init();
+    Cvar_RegisterVariable(&pr_checkextension);
+    world = Mod_LoadModel(Mod_FindName("maps/bench.bsp"), true);
+}
+
+// A fresh level with `count` boxes on a square grid about the room's centre.
+std::vector<edict_t*> SpawnLevel(int count) {
+    PR_SwitchKCVM(nullptr);
+    PR_ReleaseProgs(&vm);
+    std::memset(static_cast<void*>(&vm), 0, sizeof vm);
+    PR_SwitchKCVM(&vm);
+    PR_LoadProgs("progs.dat", true, KCVM_SERVER, {});
+    PR_AllocEdicts(&vm, count + 1);
+    vm.worldmodel = world;
+    vm.GetModel = ModelByNumber;
+    edict_t* worldedict = EDICT_NUM(0);
+    ED_Float(worldedict, FIELD_SOLID) = SOLID_BSP;
+    ED_Float(worldedict, FIELD_MOVETYPE) = MOVETYPE_PUSH;
+    ED_Float(worldedict, FIELD_MODELINDEX) = 1;
+    SV_ResetCollisionWorld();
+
+    const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(count))));
+    std::vector<edict_t*> edicts;
+    for (int i = 0; i < count; ++i) {
+        edict_t* ed = ED_Alloc();
+        // A fixed scatter inside each grid cell, so that no row lines up with the tree's splits.
+        const uint32_t hash = static_cast<uint32_t>(i) * 2654435761u;
+        const float jitter_x = static_cast<float>(hash >> 27) - 15.5f;
+        const float jitter_y = static_cast<float>((hash >> 22) & 31) - 15.5f;
+        const vec3_t origin = {{(i % side - side / 2) * SPACING + SPACING / 2 + jitter_x / 2,
+                                (i / side - side / 2) * SPACING + SPACING / 2 + jitter_y / 2, 24}};
+        ED_SetVec(ed, FIELD_ORIGIN, origin);
+        ED_SetVec(ed, FIELD_MINS, MINS);
+        ED_SetVec(ed, FIELD_MAXS, MAXS);
+        ED_SetVec(ed, FIELD_SIZE, MAXS - MINS);
+        ED_Float(ed, FIELD_SOLID) = SOLID_SLIDEBOX;
+        SV_LinkEdict(ed, true);
+        edicts.push_back(ed);
+    }
+    return edicts;
+}
+
+// Each entity traces a step of 4 units and moves there: to and fro along x, so that the level stays as it is.
+void Step(const std::vector<edict_t*>& edicts, int step) {
+    const float dx = step % 2 ? -4.0f : 4.0f;
+    for (edict_t* ed : edicts) {
+        const vec3_t from = ED_Vec(ed, FIELD_ORIGIN);
+        const vec3_t to = {{from[0] + dx, from[1], from[2]}};
+        const tracehit_t trace = SV_Move(from, MINS, MAXS, to, MOVE_NORMAL, ed);
+        ED_SetVec(ed, FIELD_ORIGIN, trace.fraction == 1 ? to : from);
+        SV_LinkEdict(ed, true);
+    }
+}
+
+// The fastest of several runs, in nanoseconds per entity step.
+double StepCost(int count) {
+    const std::vector<edict_t*> edicts = SpawnLevel(count);
+    const int steps = std::max(4, 400000 / count);
+    double best = 1e30;
+    for (int attempt = 0; attempt < 7; ++attempt) {
+        const auto start = std::chrono::steady_clock::now();
+        for (int s = 0; s < steps; ++s) Step(edicts, s);
+        const auto end = std::chrono::steady_clock::now();
+        best = std::min(best, std::chrono::duration<double, std::nano>(end - start).count() / (steps * count));
+    }
+    return best;
+}
+
+}  // namespace
+
+int main() {
+    static std::vector<unsigned char> memory(128 << 20);
+    Hunk_Init(memory.data(), static_cast<int>(memory.size()));
+    Cache_Init();
+    Z_ClearZone(Hunk_Alloc(8 << 20, "zone"), 8 << 20);
+    Cbuf_Init();
+    Cmd_Init();
+    Cvar_Init();
+
+    char directory[] = "/tmp/hvbenchXXXXXX";
+    if (!mkdtemp(directory)) return 1;
+    StartGame(directory);
+    const double small_cost = StepCost(500);
+    const double middle_cost = StepCost(2000);
+    const double large_cost = StepCost(8000);
+    PR_SwitchKCVM(nullptr);
+    PR_ReleaseProgs(&vm);
+    std::filesystem::remove_all(directory);
+
+    std::printf("%-44s %6.0f %6.0f %6.0f ns\n", "entity step at 500, 2000, 8000 entities", small_cost, middle_cost,
+                large_cost);
+    const double ratio = large_cost / small_cost;
+    std::printf("%-44s %6.2f  (target at most %.1f)%s\n", "entity step, 8000 against 500 entities", ratio, 2.0,
+                ratio <= 2.0 ? "" : "  MISSED");
+    return ratio <= 2.0 ? 0 : 1;
+}

@@ -1,0 +1,159 @@
+// Every reader of datagrams: the server's receive pass, a client connection, a search and the `test` and `test2`
+// replies each take the input as one arriving packet. None may read or write outside it, whatever the bytes.
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "core/cmd_buffer.h"
+#include "core/command_line.h"
+#include "core/message.h"
+#include "fuzz_support.h"
+#include "net/datagram.h"
+#include "net/drivers.h"
+#include "net/net.h"
+#include "net/udp.h"
+#include "platform/clock.h"
+#include "platform/sockets.h"
+
+namespace {
+
+// A socket layer in which every socket holds at most the one packet that the fuzzer gives it.
+std::vector<std::vector<uint8_t>> pending;
+double now = 100.0;
+
+double Clock() {
+    return now;
+}
+
+syssocket_t Open(const uint8_t*, int, bool, const char*) {
+    pending.emplace_back();
+    return static_cast<syssocket_t>(pending.size() - 1);
+}
+int Close(syssocket_t) {
+    return 0;
+}
+int SendTo(syssocket_t, const uint8_t*, int length, const netaddr_t*) {
+    return length;
+}
+int ReceiveFrom(syssocket_t socket, uint8_t* buffer, int capacity, netaddr_t* from, bool) {
+    std::vector<uint8_t>& packet = pending[static_cast<size_t>(socket)];
+    if (packet.empty() || static_cast<int>(packet.size()) > capacity) {
+        packet.clear();
+        return -1;
+    }
+    const int size = static_cast<int>(packet.size());
+    std::memcpy(buffer, packet.data(), packet.size());
+    packet.clear();
+    if (from) *from = {NETADDR_INET, 26000, {127, 0, 0, 2}};
+    return size;
+}
+int WaitReadable(syssocket_t, int milliseconds) {
+    now += milliseconds / 1000.0;
+    return 0;
+}
+int Succeed(syssocket_t) {
+    return 0;
+}
+int LocalAddress(syssocket_t, netaddr_t* out) {
+    *out = {NETADDR_INET, 40000, {127, 0, 0, 1}};
+    return 0;
+}
+int HostName(char* out, size_t) {
+    std::strcpy(out, "fuzz");
+    return 0;
+}
+int ResolveName(const char*, uint8_t ip[4]) {
+    ip[0] = 127, ip[1] = 0, ip[2] = 0, ip[3] = 1;
+    return 0;
+}
+int NoName(const netaddr_t*, char*, size_t) {
+    return -1;
+}
+int NoInterfaces(uint8_t (*)[4], int) {
+    return 0;
+}
+int NoInterface(const uint8_t*, char*, size_t) {
+    return -1;
+}
+int WouldBlock() {
+    return SOCKERR_WOULDBLOCK;
+}
+
+ksocket_t* client;
+
+void StartOnce() {
+    static bool started = false;
+    if (started) return;
+    started = true;
+    Fuzz_Start();
+    Sys_SetClock(Clock);
+    static const socketlayer_t layer = {
+        .Open = Open,
+        .Close = Close,
+        .SendTo = SendTo,
+        .ReceiveFrom = ReceiveFrom,
+        .WaitReadable = WaitReadable,
+        .EnableBroadcast = Succeed,
+        .LocalAddress = LocalAddress,
+        .HostName = HostName,
+        .ResolveName = ResolveName,
+        .ReverseName = NoName,
+        .InterfaceAddresses = NoInterfaces,
+        .InterfaceOf = NoInterface,
+        .LastError = WouldBlock,
+    };
+    Sys_SetSockets(&layer);
+    const char* argv[] = {"halvern", "-listen"};
+    COM_InitCommandLine(2, argv);
+    NET_Init();
+
+    net_current_driver = NETDRIVER_DATAGRAM;
+    client = NET_NewKSocket();
+    client->lanDriver = LANDRIVER_UDP;
+    client->socket = WINS_OpenSocket(0);
+    client->address = {NETADDR_INET, 26000, {127, 0, 0, 2}};
+    ksocket_t* server = NET_NewKSocket();
+    server->lanDriver = LANDRIVER_UDP;
+    server->virtualConnection = true;
+    server->socket = lan_driver_table[LANDRIVER_UDP].listenSocket;
+    server->address = {NETADDR_INET, 26000, {127, 0, 0, 2}};
+}
+
+void Deliver(syssocket_t socket, const uint8_t* data, size_t size) {
+    pending[static_cast<size_t>(socket)].assign(data, data + size);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    StartOnce();
+    if (size < 1) return 0;
+    const uint8_t target = data[0] % 4;
+    data++, size--;
+    now += 0.2;
+    switch (target) {
+        case 0:
+            Deliver(lan_driver_table[LANDRIVER_UDP].listenSocket, data, size);
+            while (NET_GetAnyMessage()) {
+            }
+            break;
+        case 1:
+            Deliver(client->socket, data, size);
+            Datagram_GetMessage(client);
+            break;
+        case 2:
+            Deliver(lan_driver_table[LANDRIVER_UDP].controlSocket, data, size);
+            Datagram_SearchForHosts(false);
+            net_host_cache_count = 0;
+            break;
+        case 3:
+            Cbuf_AddText("test 127.0.0.2\ntest2 127.0.0.2\n");
+            Cbuf_Execute();
+            for (syssocket_t socket = 0; socket < static_cast<syssocket_t>(pending.size()); ++socket)
+                Deliver(socket, data, size);
+            now += 0.1;
+            NET_Poll();
+            break;
+    }
+    return 0;
+}

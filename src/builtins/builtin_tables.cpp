@@ -1,0 +1,213 @@
+// The tables: the extension rows in their fixed order and the two standard tables. A row or slot appears here
+// once its builtin works; the others arrive with the server, client, renderer and particle work they call.
+#include <array>
+
+#include "builtins/colored_text.h"
+#include "builtins/cvar_builtins.h"
+#include "builtins/digest_builtins.h"
+#include "builtins/entity_builtins.h"
+#include "builtins/extensions.h"
+#include "builtins/file_builtins.h"
+#include "builtins/math_builtins.h"
+#include "builtins/registry.h"
+#include "builtins/sprintf.h"
+#include "builtins/standard_builtins.h"
+#include "builtins/string_buffers.h"
+#include "builtins/string_builtins.h"
+#include "builtins/tokenize.h"
+
+namespace {
+
+constexpr int SERVER_TABLE_SIZE = 93;
+constexpr int CLIENT_TABLE_SIZE = 79;
+
+// Both instances run the same function.
+constexpr extbuiltin_t Both(const char* name, builtin_t function, int32_t number, const char* declaration) {
+    return {name, function, function, number, declaration, nullptr, 0};
+}
+
+// Numberless rows are numbered by their place among all rows, so every numberless name keeps its place here
+// from the start; infokeyf has no function until the server's client slots exist.
+extbuiltin_t extension_rows[] = {
+    Both("vectoangles2", PF_vectoangles2, 51, "vector(vector fwd, optional vector up) vectoangles2"),
+    Both("sin", PF_sin, 60, "float(float angle) sin"),
+    Both("cos", PF_cos, 61, "float(float angle) cos"),
+    Both("sqrt", PF_sqrt, 62, "float(float value) sqrt"),
+    Both("etos", PF_etos, 65, "string(entity ent) etos"),
+    Both("etof", PF_num_for_edict, 0, "float(entity ent) etof"),
+    Both("ftoe", PF_edict_num, 0, "entity(float num) ftoe"),
+    {"infokeyf", nullptr, nullptr, 0, "float(entity ent, string key) infokeyf", nullptr, 0},
+    Both("stof", PF_stof, 81, "float(string s) stof"),
+    Both("randomvec", PF_randomvec, 91, "vector() randomvec"),
+    Both("registercvar", PF_registercvar, 93, "float(string cvarname, optional string defaultvalue) registercvar"),
+    Both("min", PF_min, 94, "float(float a, float b, ...) min"),
+    Both("max", PF_max, 95, "float(float a, float b, ...) max"),
+    Both("bound", PF_bound, 96, "float(float minimum, float val, float maximum) bound"),
+    Both("pow", PF_pow, 97, "float(float value, float exp) pow"),
+    Both("findfloat", PF_findfloat, 98, "entity(entity start, .__variant fld, __variant match) findfloat"),
+    Both("checkextension", PF_checkextension, 99, "float(string extname) checkextension"),
+    Both("checkbuiltin", PF_checkbuiltin, 0, "float(__variant funcref) checkbuiltin"),
+    Both("builtin_find", PF_builtin_find, 100, "float(string builtinname) builtin_find"),
+    Both("anglemod", PF_anglemod, 102, "float(float value) anglemod"),
+    Both("strlen", PF_strlen, 114, "float(string s) strlen"),
+    Both("strcat", PF_strcat, 115, "string(string s1, optional string s2, ...) strcat"),
+    Both("substring", PF_substring, 116, "string(string s, float start, float length) substring"),
+    Both("stov", PF_stov, 117, "vector(string s) stov"),
+    Both("strzone", PF_strzone, 118, "string(string s, ...) strzone"),
+    Both("strunzone", PF_strunzone, 119, "void(string s) strunzone"),
+    Both("tokenize_menukc", PF_tokenize, 0, "float(string s) tokenize_menukc"),
+    Both("bitshift", PF_bitshift, 218, "float(float number, float quantity) bitshift"),
+    Both("strstrofs", PF_strstrofs, 221, "float(string s1, string sub, optional float startidx) strstrofs"),
+    Both("str2chr", PF_str2chr, 222, "float(string str, float index) str2chr"),
+    Both("chr2str", PF_chr2str, 223, "string(float chr, ...) chr2str"),
+    Both("strconv", PF_strconv, 224, "string(float ccase, float redalpha, float redchars, string str, ...) strconv"),
+    Both("strpad", PF_strpad, 225, "string(float pad, string str1, ...) strpad"),
+    Both("infoadd", PF_infoadd, 226, "string(string old, string key, string value, ...) infoadd"),
+    Both("infoget", PF_infoget, 227, "string(string info, string key) infoget"),
+    Both("strncmp", PF_strncmp, 228,
+         "float(string s1, string s2, optional float len, optional float s1ofs, optional float s2ofs) strncmp"),
+    Both("strcasecmp", PF_strncasecmp, 229, "float(string s1, string s2) strcasecmp"),
+    Both("strncasecmp", PF_strncasecmp, 230,
+         "float(string s1, string s2, float len, optional float s1ofs, optional float s2ofs) strncasecmp"),
+    Both("strtrim", PF_strtrim, 0, "string(string s) strtrim"),
+    Both("mod", PF_mod, 245, "float(float a, float n) mod"),
+    Both("stoi", PF_stoi, 259, "int(string s) stoi"),
+    Both("itos", PF_itos, 260, "string(int i) itos"),
+    Both("stoh", PF_stoh, 261, "int(string s) stoh"),
+    Both("htos", PF_htos, 262, "string(int i) htos"),
+    Both("ftoi", PF_ftoi, 0, "int(float f) ftoi"),
+    Both("itof", PF_itof, 0, "float(int i) itof"),
+    Both("crossproduct", PF_crossproduct, 0, "vector(vector v1, vector v2) crossproduct"),
+    Both("checkcommand", PF_checkcommand, 294, "float(string name) checkcommand"),
+    Both("print", PF_print, 339, "void(string s, ...) print"),
+    Both("wasfreed", PF_wasfreed, 353, "float(entity ent) wasfreed"),
+    Both("findchain", PF_findchain, 402, "entity(.string fld, string match, optional .entity chainfield) findchain"),
+    Both("findchainfloat", PF_findchainfloat, 403,
+         "entity(.float fld, float match, optional .entity chainfield) findchainfloat"),
+    Both("vectorvectors", PF_vectorvectors, 432, "void(vector dir) vectorvectors"),
+    Both("tokenize", PF_tokenize, 441, "float(string s) tokenize"),
+    Both("argv", PF_argv, 442, "string(float n) argv"),
+    Both("argc", PF_argc, 0, "float() argc"),
+    Both("setattachment", PF_setattachment, 443, "void(entity e, entity tagentity, string tagname) setattachment"),
+    Both("cvar_string", PF_cvar_string, 448, "string(string cvarname) cvar_string"),
+    Both("findflags", PF_findflags, 449, "entity(entity start, .float fld, float match) findflags"),
+    Both("findchainflags", PF_findchainflags, 450,
+         "entity(.float fld, float match, optional .entity chainfield) findchainflags"),
+    Both("edict_num", PF_edict_num, 459, "entity(float entnum) edict_num"),
+    Both("buf_create", PF_buf_create, 460, "float(optional string type) buf_create"),
+    Both("buf_del", PF_buf_del, 461, "void(float bufhandle) buf_del"),
+    Both("buf_getsize", PF_buf_getsize, 462, "float(float bufhandle) buf_getsize"),
+    Both("buf_copy", PF_buf_copy, 463, "void(float bufhandle_from, float bufhandle_to) buf_copy"),
+    Both("buf_sort", PF_buf_sort, 464, "void(float bufhandle, float sortprefixlen, float backward) buf_sort"),
+    Both("buf_implode", PF_buf_implode, 465, "string(float bufhandle, string glue) buf_implode"),
+    Both("bufstr_get", PF_bufstr_get, 466, "string(float bufhandle, float string_index) bufstr_get"),
+    Both("bufstr_set", PF_bufstr_set, 467, "void(float bufhandle, float string_index, string str) bufstr_set"),
+    Both("bufstr_add", PF_bufstr_add, 468, "float(float bufhandle, string str, float order) bufstr_add"),
+    Both("bufstr_free", PF_bufstr_free, 469, "void(float bufhandle, float string_index) bufstr_free"),
+    Both("asin", PF_asin, 471, "float(float s) asin"),
+    Both("acos", PF_acos, 472, "float(float c) acos"),
+    Both("atan", PF_atan, 473, "float(float t) atan"),
+    Both("atan2", PF_atan2, 474, "float(float c, float s) atan2"),
+    Both("tan", PF_tan, 475, "float(float a) tan"),
+    Both("strlennocol", PF_strlennocol, 476, "float(string s) strlennocol"),
+    Both("strdecolorize", PF_strdecolorize, 477, "string(string s) strdecolorize"),
+    Both("strftime", PF_strftime, 478, "string(float uselocaltime, string format, ...) strftime"),
+    Both("tokenizebyseparator", PF_tokenizebyseparator, 479,
+         "float(string s, string separator1, ...) tokenizebyseparator"),
+    Both("strtolower", PF_strtolower, 480, "string(string s) strtolower"),
+    Both("strtoupper", PF_strtoupper, 481, "string(string s) strtoupper"),
+    Both("cvar_defstring", PF_cvar_defstring, 482, "string(string name) cvar_defstring"),
+    Both("strreplace", PF_strreplace, 484, "string(string search, string replace, string subject) strreplace"),
+    Both("strireplace", PF_strireplace, 485, "string(string search, string replace, string subject) strireplace"),
+    Both("crc16", PF_crc16, 494, "float(float caseinsensitive, string s, ...) crc16"),
+    Both("cvar_type", PF_cvar_type, 495, "float(string name) cvar_type"),
+    Both("numentityfields", PF_numentityfields, 496, "float() numentityfields"),
+    Both("findentityfield", PF_findentityfield, 0, "float(string fieldname) findentityfield"),
+    Both("entityfieldref", PF_entityfieldref, 0, "__variant(float fieldnum) entityfieldref"),
+    Both("entityfieldname", PF_entityfieldname, 497, "string(float fieldnum) entityfieldname"),
+    Both("entityfieldtype", PF_entityfieldtype, 498, "float(float fieldnum) entityfieldtype"),
+    Both("getentityfieldstring", PF_getentityfieldstring, 499,
+         "string(float fieldnum, entity ent) getentityfieldstring"),
+    Both("putentityfieldstring", PF_putentityfieldstring, 500,
+         "float(float fieldnum, entity ent, string s) putentityfieldstring"),
+    Both("whichpack", PF_whichpack, 503, "string(string filename, optional float makereferenced) whichpack"),
+    Both("uri_escape", PF_uri_escape, 510, "string(string in) uri_escape"),
+    Both("uri_unescape", PF_uri_unescape, 511, "string(string in) uri_unescape"),
+    Both("num_for_edict", PF_num_for_edict, 512, "float(entity ent) num_for_edict"),
+    {"uri_get", PF_uri_get, PF_uri_get, 513,
+     "float(string uril, float id, optional string postmimetype, optional string postdata) uri_get",
+     "stub. Starts no request and returns 0.", 0},
+    Both("tokenize_console", PF_tokenize, 514, "float(string str) tokenize_console"),
+    Both("argv_start_index", PF_argv_start_index, 515, "float(float idx) argv_start_index"),
+    Both("argv_end_index", PF_argv_end_index, 516, "float(float idx) argv_end_index"),
+    Both("buf_cvarlist", PF_buf_cvarlist, 517, "void(float buf, string prefix, string antiprefix) buf_cvarlist"),
+    Both("cvar_description", PF_cvar_description, 518, "string(string name) cvar_description"),
+    Both("gettime", PF_gettime, 519, "float(optional float timetype) gettime"),
+    Both("log", PF_log, 532, "float(float v, optional float base) log"),
+    Both("callfunction", PF_callfunction, 605, "void(.../*, string funcname*/) callfunction"),
+    Both("isfunction", PF_isfunction, 607, "float(string s) isfunction"),
+    Both("parseentitydata", PF_parseentitydata, 613,
+         "float(entity e, string s, optional float offset) parseentitydata"),
+    Both("sprintf", PF_sprintf, 627, "string(string fmt, ...) sprintf"),
+    Both("digest_hex", PF_digest_hex, 639, "string(string digest, string data, ...) digest_hex"),
+};
+
+// Slots shared by both standard tables; the server's own entries are added to its copy.
+template <size_t N>
+constexpr std::array<builtin_t, N> CommonStandardTable() {
+    std::array<builtin_t, N> t{};
+    t.fill(PF_Fixme);
+    t[1] = PF_makevectors;
+    t[6] = PF_break;
+    t[7] = PF_random;
+    t[9] = PF_normalize;
+    t[10] = PF_error;
+    t[11] = PF_objerror;
+    t[12] = PF_vlen;
+    t[13] = PF_vectoyaw;
+    t[14] = PF_spawn;
+    t[15] = PF_remove;
+    t[18] = PF_find;
+    t[25] = PF_dprint;
+    t[26] = PF_ftos;
+    t[27] = PF_vtos;
+    t[29] = PF_traceon;
+    t[30] = PF_traceoff;
+    t[31] = PF_eprint;
+    t[36] = PF_rint;
+    t[37] = PF_floor;
+    t[38] = PF_ceil;
+    t[43] = PF_fabs;
+    t[45] = PF_cvar;
+    t[46] = PF_localcmd;
+    t[47] = PF_nextent;
+    t[49] = PF_changeyaw;
+    t[51] = PF_vectoangles;
+    t[68] = PF_precache_file;
+    t[72] = PF_cvar_set;
+    t[77] = PF_precache_file;
+    return t;
+}
+
+std::array<builtin_t, SERVER_TABLE_SIZE> ServerTable() {
+    std::array<builtin_t, SERVER_TABLE_SIZE> t = CommonStandardTable<SERVER_TABLE_SIZE>();
+    t[79] = PF_ReturnZero;
+    return t;
+}
+
+const std::array<builtin_t, SERVER_TABLE_SIZE> server_table = ServerTable();
+const std::array<builtin_t, CLIENT_TABLE_SIZE> client_table = CommonStandardTable<CLIENT_TABLE_SIZE>();
+
+}  // namespace
+
+std::span<extbuiltin_t> PR_ExtensionBuiltins() {
+    return extension_rows;
+}
+
+std::span<const builtin_t> PR_ServerBuiltins() {
+    return server_table;
+}
+
+std::span<const builtin_t> PR_ClientBuiltins() {
+    return client_table;
+}

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <lodepng.h>
 
 #include <cstring>
 #include <string>
@@ -6,15 +7,18 @@
 
 #include "client/console_line.h"
 #include "client/key_events.h"
+#include "core/cmd.h"
 #include "core/console.h"
 #include "core/host_state.h"
 #include "core/wad.h"
 #include "kit/picture.h"
 #include "kit/wad.h"
 #include "render/frame.h"
+#include "render/hooks.h"
 #include "render/pictures.h"
 #include "render/scene_pass.h"
 #include "render/screen_state.h"
+#include "render/screenshot.h"
 #include "render/textures.h"
 #include "render/vid_state.h"
 #include "render/vulkan_globals.h"
@@ -58,24 +62,42 @@ struct ConsoleScreen {
         linecursor = 3;
         con_version_text = "v1";
         vulkan_globals.color_clear_value = {0, 0, 0, 1};
+        Cmd_AddCommand("screenshot", SCR_ScreenShot_f);
     }
 
-    // A few frames, so that the one on the screen is one drawn this way.
+    // One frame of the console alone, read back through a screenshot of it.
     void Draw() {
-        for (int i = 0; i < 3; ++i) {
-            vid_frame_in_progress = true;
-            ASSERT_TRUE(VID_BeginFrame());
-            VID_BeginScenePass(0);
-            ASSERT_TRUE(GL_EndScenePass({false, 1, 0.0f}));
-            SCR_DrawConsole();
-            VID_EndFrame(1);
-            vid_current_render_pass = RENDER_PASS_SCENE;
-            vid_frame_in_progress = false;
-        }
-        vkDeviceWaitIdle(vulkan_globals.device);
+        render_hooks.UpdateScreen = DrawConsoleFrame;
+        Shoot();
     }
-    uint32_t Pixel(int x, int y) const { return harness.ScreenPixel(x, y); }
+    void Shoot() {
+        core.Output();
+        const std::string output = core.Run("screenshot");
+        ASSERT_EQ(output.rfind("Wrote ", 0), 0u) << output;
+        const std::string name = "ux1/" + output.substr(6, output.size() - 7);
+        unsigned width = 0, height = 0;
+        shot.clear();  // the decoder appends
+        ASSERT_EQ(lodepng::decode(shot, width, height, (harness.scratch.path / name).string()), 0u);
+        ASSERT_EQ(width, 320u);
+        ASSERT_EQ(height, 240u);
+    }
+    uint32_t Pixel(int x, int y) const {
+        const unsigned char* p = &shot[(y * 320 + x) * 4];
+        return static_cast<uint32_t>(p[0]) << 16 | p[1] << 8 | p[2];
+    }
 
+    static void DrawConsoleFrame() {
+        vid_frame_in_progress = true;
+        ASSERT_TRUE(VID_BeginFrame());
+        VID_BeginScenePass(0);
+        ASSERT_TRUE(GL_EndScenePass({false, 1, 0.0f}));
+        SCR_DrawConsole();
+        VID_EndFrame(1);
+        vid_current_render_pass = RENDER_PASS_SCENE;
+        vid_frame_in_progress = false;
+    }
+
+    std::vector<unsigned char> shot;
     VulkanHarness harness;
     CoreFixture core;
 };
@@ -101,16 +123,18 @@ TEST(ConsoleDraw, TheFullConsoleShowsTheNewestLinesTheEditLineAndTheVersion) {
     EXPECT_EQ(screen.Pixel(314, 234), TEXT);
     EXPECT_EQ(screen.Pixel(298, 234), BACKGROUND);
 
-    // Scrolled back by one line: a row of marks and a blank row above the edit line; the row above them shows
-    // "zero", which was a row higher without them.
+    // Scrolled back by one line, after the shot's own "Wrote" line: a row of marks and a blank row above the edit
+    // line, "one" where "two" would be and "zero" above it.
     con_backscroll = 1;
     screen.Draw();
     EXPECT_EQ(screen.Pixel(10, 210), TEXT);
     EXPECT_EQ(screen.Pixel(18, 210), BACKGROUND);
     EXPECT_EQ(screen.Pixel(42, 210), TEXT);
     EXPECT_EQ(screen.Pixel(10, 218), BACKGROUND);
-    EXPECT_EQ(screen.Pixel(34, 202), TEXT);
-    EXPECT_EQ(screen.Pixel(42, 202), BACKGROUND);
+    EXPECT_EQ(screen.Pixel(26, 202), TEXT);
+    EXPECT_EQ(screen.Pixel(34, 202), BACKGROUND);
+    EXPECT_EQ(screen.Pixel(34, 194), TEXT);
+    EXPECT_EQ(screen.Pixel(42, 194), BACKGROUND);
     EXPECT_EQ(screen.Pixel(10, 226), TEXT);
     EXPECT_EQ(screen.harness.Stop(), "");
 }
@@ -157,11 +181,12 @@ TEST(Screen, UpdatesHeldOffForAMinuteGiveUpAndTheConsoleCoversTheScreen) {
     EXPECT_TRUE(loading_plaque_shown);
     screen.core.Output();
     realtime = 160.5;
-    for (int i = 0; i < 3; ++i) SCR_UpdateScreen();
+    SCR_UpdateScreen();
     EXPECT_EQ(screen.core.Output(), "load failed.\n");
     EXPECT_FALSE(loading_plaque_shown);
-    vkDeviceWaitIdle(vulkan_globals.device);
     EXPECT_TRUE(scr_con_forcedup);
+    render_hooks.UpdateScreen = SCR_UpdateScreen;
+    screen.Shoot();
     EXPECT_EQ(screen.Pixel(3, 4), BACKGROUND);
     EXPECT_EQ(screen.Pixel(3, 236), BACKGROUND);
     EXPECT_EQ(screen.Pixel(10, 226), TEXT);  // the prompt

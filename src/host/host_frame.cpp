@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "client/hooks.h"
+#include "client/input_events.h"
 #include "client/key_events.h"
 #include "core/cmd_buffer.h"
 #include "core/console.h"
@@ -13,6 +14,7 @@
 #include "host/host.h"
 #include "host/system.h"
 #include "platform/clock.h"
+#include "render/frame.h"
 #include "server/level_spawn.h"
 #include "server/server.h"
 #include "vm/kcvm.h"
@@ -140,6 +142,8 @@ void RunFrame(double elapsed) {
         ReadDedicatedConsole();
     } else {
         FollowTheGame();
+        IN_UpdateTextInput();
+        IN_PumpEvents();
     }
     Cbuf_Execute();
     RunNetworkTicks();
@@ -186,10 +190,13 @@ void Host_FrameBody(double elapsed) {
     try {
         RunFrame(elapsed);
     } catch (const HostError& error) {
-        // The unwinding skipped the ends of a forced screen update and of a remote console's redirect.
+        // The unwinding skipped the ends of a frame being drawn, a forced screen update and a remote console's
+        // redirect.
+        VID_AbandonFrame();
         Con_ResetAfterError();
         RecoverFromHostError(error.what());
     } catch (const HostEndGame& error) {
+        VID_AbandonFrame();
         Con_ResetAfterError();
         EndGame(error.what());
     }

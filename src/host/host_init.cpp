@@ -2,7 +2,9 @@
 
 #include "builtins/registry.h"
 #include "client/buttons.h"
+#include "client/input_events.h"
 #include "client/key_events.h"
+#include "client/window_modes.h"
 #include "core/cmd.h"
 #include "core/cmd_buffer.h"
 #include "core/command_line.h"
@@ -20,8 +22,11 @@
 #include "host/build_info.h"
 #include "host/host.h"
 #include "models/model_table.h"
+#include "render/pictures.h"
+#include "render/textures.h"
 #include "server/server.h"
 #include "server/server_cvars.h"
+#include "ui/screen.h"
 #include "vm/kcvm.h"
 
 namespace {
@@ -47,15 +52,22 @@ void InitMemory() {
     Memory_Init(host_parms->membase, host_parms->memsize);
 }
 
-// What a client needs besides the server: the colour map and the name lists of the menus.
+// What a client needs besides the server: the colour map, the name lists of the menus, the window and the screen.
 void InitClientSide() {
     host_colormap = COM_LoadHunkFile("gfx/colormap.lmp", nullptr);
     if (!host_colormap) Sys_Error("Couldn't load gfx/colormap.lmp");
+    Host_InitMenus();
     Host_BuildMapList();
     Host_BuildModList();
     Host_BuildDemoList();
-    CL_InitInput();
+    Host_InstallScreenHooks();
+    VID_Init(host_colormap);
+    IN_Init();
+    TexMgr_Init();
+    Draw_Init();
+    SCR_Init();
     Con_Printf("CDAudio disabled at compile time\n");
+    CL_InitInput();
 }
 
 void MarkHostLevel() {
@@ -99,7 +111,6 @@ void Host_Init() {
     Con_Printf("Exe: %s %s\n", build_time, build_date);
     Con_Printf("%4.1f megabyte heap\n", host_parms->memsize / 1048576.0);
     if (!host_dedicated) InitClientSide();
-    if (!host_dedicated) Host_InitMenus();
     LOC_LoadFile("localization/loc_english.txt");
     MarkHostLevel();
     host_initialized = true;

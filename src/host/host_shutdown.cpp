@@ -1,6 +1,7 @@
 #include <cstdio>
 
 #include "client/history.h"
+#include "client/window_modes.h"
 #include "core/console.h"
 #include "core/host_state.h"
 #include "core/localization.h"
@@ -19,7 +20,10 @@ void Host_Shutdown() {
     // Prints from here on must not draw.
     loading_plaque_shown = true;
     Host_WriteConfig();
-    if (!host_dedicated && con_initialized) Key_WriteHistory();
+    if (!host_dedicated) {
+        if (con_initialized) Key_WriteHistory();
+        VID_Shutdown();
+    }
     Con_CloseDebugLog();
     LOC_Shutdown();
 }

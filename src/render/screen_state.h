@@ -13,6 +13,8 @@ struct viewrect_t {
 
 struct viewdef_t {
     viewrect_t vrect;  // the 3D view inside the window, in pixels
+    float fov_x;       // fields of view in degrees
+    float fov_y;
 };
 
 extern viewdef_t r_refdef;

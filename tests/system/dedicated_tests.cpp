@@ -80,38 +80,6 @@ TEST(Client, AFatalErrorEndsWithExitCode1AndOnlyStandardErrorTellsIt) {
     EXPECT_THAT(run.out, testing::Not(HasSubstr("KORVA ERROR")));
 }
 
-TEST(Client, QuitWritesTheBindingsAndArchivedCvarsToConfig) {
-    Game game;
-    game.scratch.Write("ux1/gfx/colormap.lmp", std::string(16385, '\0'));
-    game.scratch.Write("ux1/korva.rc", "bind k \"impulse 1\"\nbind MOUSE2 +jump\n+mlook\nstuffcmds\n");
-    game.scratch.Write("ux1/config.cfg", "old\n");
-    const processresult_t run = RunHalvern(game.scratch.path, {"+host_maxfps", "100", "+quit"}, "");
-    EXPECT_EQ(run.exitcode, 0) << run.out << run.err;
-    // The archived cvars of every subsystem come between the bindings and the closing lines, sorted by name.
-    const std::string config = game.scratch.Read("ux1/config.cfg");
-    const std::string head = "unbindall\nbind \"k\" \"impulse 1\"\nbind \"MOUSE2\" \"+jump\"\n";
-    const std::string tail = "vid_restart\n+mlook\n";
-    ASSERT_EQ(config.substr(0, head.size()), head);
-    ASSERT_GE(config.size(), head.size() + tail.size());
-    ASSERT_EQ(config.substr(config.size() - tail.size()), tail);
-    std::istringstream cvars(config.substr(head.size(), config.size() - head.size() - tail.size()));
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(cvars, line);) lines.push_back(line);
-    EXPECT_TRUE(std::is_sorted(lines.begin(), lines.end()));
-    EXPECT_THAT(lines, testing::Contains("host_maxfps \"100\""));
-    EXPECT_THAT(lines, testing::Contains("cfg_unbindall \"1\""));
-}
-
-TEST(Client, TheHistoryIsReadAtStartAndWrittenBackAtQuit) {
-    Game game;
-    game.scratch.Write("ux1/gfx/colormap.lmp", std::string(16385, '\0'));
-    game.scratch.Write("ux1/korva.rc", "stuffcmds\n");
-    game.scratch.Write("history.txt", "map e1m1\r\n\r\nechoes\nlast line without an end");
-    const processresult_t run = RunHalvern(game.scratch.path, {"+quit"}, "");
-    EXPECT_EQ(run.exitcode, 0) << run.out << run.err;
-    EXPECT_EQ(game.scratch.Read("history.txt"), "map e1m1\nechoes\n");
-}
-
 TEST(Client, AMissingColourMapIsFatal) {
     Game game;
     const processresult_t run = RunHalvern(game.scratch.path, {}, "");

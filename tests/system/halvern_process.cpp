@@ -82,3 +82,77 @@ processresult_t RunHalvern(const std::filesystem::path& directory, const std::ve
     if (open_streams == 0 && WIFEXITED(status)) result.exitcode = WEXITSTATUS(status);
     return result;
 }
+
+namespace {
+
+// Reads what is there within 100 ms; false once the output has ended or the deadline has passed.
+bool ReadSome(runninghalvern_t& run, double deadline) {
+    if (run.output < 0 || Now() >= deadline) return false;
+    pollfd stream = {run.output, POLLIN, 0};
+    if (poll(&stream, 1, 100) <= 0) return true;
+    char buffer[4096];
+    const ssize_t count = read(run.output, buffer, sizeof(buffer));
+    if (count <= 0) {
+        close(run.output);
+        run.output = -1;
+        return false;
+    }
+    run.text.append(buffer, count);
+    return true;
+}
+
+}  // namespace
+
+runninghalvern_t StartHalvern(const std::filesystem::path& directory, const std::vector<std::string>& arguments,
+                              const std::vector<std::string>& environment) {
+    int out[2];
+    if (pipe(out)) throw std::runtime_error("pipe failed");
+    const std::string program = ProgramPath();
+    const pid_t child = fork();
+    if (child == 0) {
+        dup2(out[1], STDOUT_FILENO);
+        dup2(out[1], STDERR_FILENO);
+        close(out[0]);
+        close(out[1]);
+        for (const std::string& setting : environment) putenv(const_cast<char*>(setting.c_str()));
+        if (chdir(directory.c_str()) != 0) _exit(126);
+        std::vector<char*> argv = {const_cast<char*>(program.c_str())};
+        for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        execv(program.c_str(), argv.data());
+        _exit(127);
+    }
+    close(out[1]);
+    runninghalvern_t run;
+    run.pid = child;
+    run.output = out[0];
+    return run;
+}
+
+bool WaitForOutput(runninghalvern_t& run, const std::string& wanted, int timeout_seconds) {
+    const double deadline = Now() + timeout_seconds;
+    while (run.text.find(wanted) == std::string::npos) {
+        if (!ReadSome(run, deadline)) return false;
+    }
+    return true;
+}
+
+int WaitForExit(runninghalvern_t& run, int timeout_seconds) {
+    // The output is read to its end, so that the program never blocks on a full pipe.
+    const double end_of_output = Now() + timeout_seconds;
+    while (ReadSome(run, end_of_output)) {
+    }
+    const double deadline = Now() + 2;
+    int status = 0;
+    while (waitpid(run.pid, &status, WNOHANG) == 0) {
+        if (Now() >= deadline) {
+            kill(run.pid, SIGKILL);
+            waitpid(run.pid, &status, 0);
+            run.pid = -1;
+            return -1;
+        }
+        usleep(10000);
+    }
+    run.pid = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}

@@ -2,6 +2,8 @@
 // standard input and captured output, for tests that need the whole program.
 #pragma once
 
+#include <sys/types.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -15,3 +17,19 @@ struct processresult_t {
 // Ends the program after `timeout_seconds`. Runs without a display, so a fatal error shows no message box.
 processresult_t RunHalvern(const std::filesystem::path& directory, const std::vector<std::string>& arguments,
                            const std::string& input, int timeout_seconds = 15);
+
+// A program left running while the test acts on it from outside (a client under its own X server). It keeps the
+// test's environment, display included; standard error joins standard output.
+struct runninghalvern_t {
+    pid_t pid = -1;
+    int output = -1;
+    std::string text;  // everything read so far
+};
+
+// `environment` holds "NAME=value" settings for the program alone.
+runninghalvern_t StartHalvern(const std::filesystem::path& directory, const std::vector<std::string>& arguments,
+                              const std::vector<std::string>& environment = {});
+// Reads on until the output holds `wanted`; false when it does not within `timeout_seconds` or the program ended.
+bool WaitForOutput(runninghalvern_t& run, const std::string& wanted, int timeout_seconds = 30);
+// The exit code once the program ends by itself within `timeout_seconds`, else -1 after killing it.
+int WaitForExit(runninghalvern_t& run, int timeout_seconds = 30);

@@ -1,0 +1,71 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "core/cmd.h"
+#include "core/cmd_buffer.h"
+#include "core/command_line.h"
+#include "core/cvar.h"
+#include "core/errors.h"
+#include "core/hooks.h"
+#include "core/host_state.h"
+#include "core/hunk.h"
+#include "host/host.h"
+#include "render/frame.h"
+#include "render/scene_pass.h"
+#include "render/vulkan_harness.h"
+
+namespace {
+
+// The host's memory, commands and cvars over the real renderer.
+struct HostOnScreen {
+    HostOnScreen() : memory(16 << 20) {
+        static char program[] = "halvern";
+        static char* argv[] = {program, nullptr};
+        static hostparms_t parms = {};
+        parms.argc = 1;
+        parms.argv = argv;
+        host_parms = &parms;
+        COM_InitCommandLine(1, argv);
+        Memory_Init(memory.data(), static_cast<int>(memory.size()));
+        Cbuf_Init();
+        Cmd_Init();
+        Cvar_Init();
+        Host_InitLocal();
+        harness.Start(320, 240);
+    }
+    VulkanHarness harness;
+    std::vector<unsigned char> memory;
+};
+
+// A script drawing the HUD fails: before the swapchain image is acquired, or after.
+void FailBeforeAcquiring() {
+    vid_frame_in_progress = true;
+    ASSERT_TRUE(VID_BeginFrame());
+    VID_BeginScenePass(0);
+    Host_Error("Program error");
+}
+
+void FailAfterAcquiring() {
+    vid_frame_in_progress = true;
+    ASSERT_TRUE(VID_BeginFrame());
+    VID_BeginScenePass(0);
+    ASSERT_TRUE(GL_EndScenePass({false, 1, 0.0f}));
+    Host_Error("Program error");
+}
+
+}  // namespace
+
+TEST(AbandonedFrame, AnErrorInsideAFrameEndsItAndTheNextFramesDraw) {
+    HostOnScreen host;
+    const float red[4] = {0.25f, 0, 0, 1};
+    for (void (*fail)() : {FailBeforeAcquiring, FailAfterAcquiring, FailBeforeAcquiring}) {
+        core_hooks.UpdateScreen = fail;
+        Host_FrameBody(0.1);
+        EXPECT_FALSE(vid_frame_in_progress);
+        for (int i = 0; i < 3; ++i) ASSERT_TRUE(host.harness.DrawClearedFrame(red));
+    }
+    vkDeviceWaitIdle(vulkan_globals.device);
+    EXPECT_EQ(host.harness.ScreenPixel(100, 100), 0x400000u);
+    EXPECT_EQ(host.harness.Stop(), "");
+}

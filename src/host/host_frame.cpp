@@ -1,5 +1,7 @@
 #include <algorithm>
 
+#include "audio/mixer.h"
+#include "audio/music.h"
 #include "client/hooks.h"
 #include "client/input_events.h"
 #include "client/key_events.h"
@@ -119,6 +121,13 @@ void RunNetworkTicks() {
     }
 }
 
+// Until the client follows a game there is no listener: zero vectors and no leaf.
+void UpdateAudio() {
+    if (host_dedicated) return;
+    BGM_Update();
+    S_Update(vec3_origin, vec3_origin, vec3_origin, vec3_origin, nullptr);
+}
+
 void UpdateScreen() {
     if (host_speeds.value != 0.0f) speeds_screen_start = Sys_DoubleTime();
     core_hooks.UpdateScreen();
@@ -148,6 +157,7 @@ void RunFrame(double elapsed) {
     Cbuf_Execute();
     RunNetworkTicks();
     UpdateScreen();
+    UpdateAudio();
     ReportSpeeds();
     ++host_framecount;
 }

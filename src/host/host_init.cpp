@@ -1,5 +1,7 @@
 #include <cstdint>
 
+#include "audio/music.h"
+#include "audio/sound.h"
 #include "builtins/registry.h"
 #include "client/buttons.h"
 #include "client/input_events.h"
@@ -66,7 +68,9 @@ void InitClientSide() {
     TexMgr_Init();
     Draw_Init();
     SCR_Init();
+    S_Init();
     Con_Printf("CDAudio disabled at compile time\n");
+    BGM_Init();
     CL_InitInput();
 }
 

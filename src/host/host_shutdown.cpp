@@ -1,5 +1,7 @@
 #include <cstdio>
 
+#include "audio/music.h"
+#include "audio/sound.h"
 #include "client/history.h"
 #include "client/window_modes.h"
 #include "core/console.h"
@@ -22,6 +24,8 @@ void Host_Shutdown() {
     Host_WriteConfig();
     if (!host_dedicated) {
         if (con_initialized) Key_WriteHistory();
+        BGM_Shutdown();
+        S_Shutdown();
         VID_Shutdown();
     }
     Con_CloseDebugLog();

@@ -124,8 +124,8 @@ TEST(Client, QuitWritesTheBindingsAndArchivedCvarsToConfig) {
     const std::string config = client.Read("ux1/config.cfg");
     EXPECT_THAT(config, testing::StartsWith("unbindall\n"
                                             "bind \"k\" \"impulse 1\"\n"
-                                            "bind \"MOUSE2\" \"+jump\"\n"
-                                            "cfg_unbindall \"1\"\n"));
+                                            "bind \"MOUSE2\" \"+jump\"\n"));
+    EXPECT_THAT(config, HasSubstr("\ncfg_unbindall \"1\"\n"));
     EXPECT_THAT(config, HasSubstr("\nhost_maxfps \"100\"\n"));
     EXPECT_THAT(config, HasSubstr("\nviewsize \"100\"\n"));
     EXPECT_THAT(config, testing::EndsWith("\nvid_restart\n+mlook\n"));

@@ -52,10 +52,6 @@ void M_TextInput(int character);
 bool M_WantsTextInput();
 // Once per screen frame, after the console; draws nothing unless a menu is open and has the keys.
 void M_DrawMenu();
-// The same, under the name the screen composition calls.
-inline void M_Draw() {
-    M_DrawMenu();
-}
 
 void M_ToggleMenu_f();
 void M_MenuMain_f();

@@ -18,6 +18,7 @@
 #include "render/screenshot.h"
 #include "render/vid_state.h"
 #include "ui/console_draw.h"
+#include "ui/menu.h"
 #include "ui/view_rect.h"
 
 cvar_t scr_sbaralpha = {"scr_sbaralpha", "0.75", CVAR_ARCHIVE, 0.75f};
@@ -125,6 +126,7 @@ void DrawTurtle() {
 void DrawNormalLayers() {
     DrawTurtle();
     SCR_DrawConsole();
+    M_DrawMenu();
 }
 
 // Between the frame's begin and its end; false when no swapchain image could be had.

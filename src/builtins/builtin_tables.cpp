@@ -9,12 +9,14 @@
 #include "builtins/extensions.h"
 #include "builtins/file_builtins.h"
 #include "builtins/math_builtins.h"
+#include "builtins/precache_builtins.h"
 #include "builtins/registry.h"
 #include "builtins/sprintf.h"
 #include "builtins/standard_builtins.h"
 #include "builtins/string_buffers.h"
 #include "builtins/string_builtins.h"
 #include "builtins/tokenize.h"
+#include "builtins/world_builtins.h"
 
 namespace {
 
@@ -164,6 +166,9 @@ constexpr uint8_t CL = STDTABLE_CLIENT;
 // #28-#31) and the placeholder #79 are not declared for script authors.
 constexpr stdbuiltin_t standard_rows[] = {
     {1, PF_makevectors, SV | CL, "void(vector ang) makevectors", false, 0},
+    {2, PF_setorigin, SV | CL, "void(entity e, vector o) setorigin", false, 0},
+    {3, PF_setmodel, SV, "void(entity e, string m) setmodel", false, 0},
+    {4, PF_setsize, SV | CL, "void(entity e, vector min, vector max) setsize", false, 0},
     {6, PF_break, SV | CL, nullptr, false, 0},
     {7, PF_random, SV | CL, "float() random", false, 12},
     {9, PF_normalize, SV | CL, "vector(vector v) normalize", false, 0},
@@ -174,12 +179,16 @@ constexpr stdbuiltin_t standard_rows[] = {
     {14, PF_spawn, SV | CL, "entity() spawn", false, 22},
     {15, PF_remove, SV | CL, "void(entity e) remove", false, 23},
     {18, PF_find, SV | CL, "entity(entity start, .string fld, string match) find", false, 24},
+    {19, PF_precache_sound, SV, "string(string s) precache_sound", false, 29},
+    {20, PF_precache_model, SV, "string(string s) precache_model", false, 0},
     {25, PF_dprint, SV | CL, "void(string s, ...) dprint", false, 16},
     {26, PF_ftos, SV | CL, "string(float f) ftos", false, 17},
     {27, PF_vtos, SV | CL, "string(vector v) vtos", false, 19},
     {29, PF_traceon, SV | CL, nullptr, false, 0},
     {30, PF_traceoff, SV | CL, nullptr, false, 0},
     {31, PF_eprint, SV | CL, nullptr, false, 0},
+    {34, PF_droptofloor, SV | CL, "float() droptofloor", false, 0},
+    {35, PF_lightstyle, SV, "void(float style, string value) lightstyle", false, 0},
     {36, PF_rint, SV | CL, "float(float v) rint", false, 34},
     {37, PF_floor, SV | CL, "float(float v) floor", false, 35},
     {38, PF_ceil, SV | CL, "float(float v) ceil", false, 36},
@@ -191,6 +200,9 @@ constexpr stdbuiltin_t standard_rows[] = {
     {51, PF_vectoangles, SV | CL, "vector(vector v) vectoangles", false, 11},
     {68, PF_precache_file, SV | CL, "string(string s) precache_file", false, 28},
     {72, PF_cvar_set, SV | CL, "void(string var, string val) cvar_set", false, 15},
+    {74, PF_ambientsound, SV, "void(vector pos, string samp, float vol, float atten) ambientsound", false, 0},
+    {75, PF_precache_model, SV, "string(string s) precache_model2", false, 0},
+    {76, PF_precache_sound, SV, "string(string s) precache_sound2", false, 0},
     {77, PF_precache_file, SV | CL, "string(string s) precache_file2", false, 0},
     {79, PF_ReturnZero, SV, nullptr, false, 0},
 };

@@ -1,0 +1,123 @@
+#include "builtins/world_builtins.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "builtins/args.h"
+#include "core/console.h"
+#include "core/hunk.h"
+#include "core/numbers.h"
+#include "models/model.h"
+#include "server/area_tree.h"
+#include "server/edict_fields.h"
+#include "server/hull_trace.h"
+#include "server/precache.h"
+#include "server/server.h"
+#include "vm/interpreter.h"
+#include "vm/vm_strings.h"
+
+namespace {
+
+constexpr int FL_ONGROUND = 512;
+constexpr int GROWTH = 128;
+constexpr float DROP_DISTANCE = 256;
+
+int FindModel(const char* name) {
+    for (int i = 0; i < MAX_MODELS && sv.model_precache[i]; ++i)
+        if (std::strcmp(sv.model_precache[i], name) == 0) return i;
+    return -1;
+}
+
+int FindSound(const char* name) {
+    for (int i = 0; i < MAX_SOUNDS && sv.sound_precache[i]; ++i)
+        if (std::strcmp(sv.sound_precache[i], name) == 0) return i;
+    return -1;
+}
+
+const char* LevelCopy(const char* name) {
+    const size_t length = std::strlen(name);
+    char* copy = static_cast<char*>(Hunk_Alloc(static_cast<int>(length + 1), "precache"));
+    std::memcpy(copy, name, length + 1);
+    return copy;
+}
+
+edict_t* Self() {
+    return PR_CheckedEdict(pr_globals[GLOBAL_SELF].i);
+}
+
+}  // namespace
+
+void PF_SetEntityBounds(edict_t* ed, const vec3_t& mins, const vec3_t& maxs) {
+    for (int c = 0; c < 3; ++c)
+        if (mins[c] > maxs[c]) PR_RaiseError("backwards mins/maxs");
+    ED_SetVec(ed, FIELD_MINS, mins);
+    ED_SetVec(ed, FIELD_MAXS, maxs);
+    ED_SetVec(ed, FIELD_SIZE, vec3_t{{maxs[0] - mins[0], maxs[1] - mins[1], maxs[2] - mins[2]}});
+    SV_LinkEdict(ed, false);
+}
+
+void PF_setorigin() {
+    edict_t* ed = PF_Edict(0);
+    ED_SetVec(ed, FIELD_ORIGIN, PF_Vector(1));
+    SV_LinkEdict(ed, false);
+}
+
+void PF_setsize() {
+    edict_t* ed = PF_Edict(0);
+    PF_SetEntityBounds(ed, PF_Vector(1), PF_Vector(2));
+}
+
+void PF_setmodel() {
+    edict_t* ed = PF_Edict(0);
+    const char* name = PF_String(1);
+    int index = FindModel(name);
+    if (index < 0) {
+        if (pr_checkextension.value == 0) PR_RaiseError("no precache: %s", name);
+        Con_Warning("PF_setmodel(\"%s\"): Model was not precached\n", name);
+        index = SV_AddModelPrecache(LevelCopy(name));
+    }
+    ED_Int(ed, FIELD_MODEL) = PR_RegisterEngineString(sv.model_precache[index]);
+    ED_Float(ed, FIELD_MODELINDEX) = static_cast<float>(index);
+    const model_t* model = SV_GetModel(index);
+    if (!model) {
+        PF_SetEntityBounds(ed, vec3_origin, vec3_origin);
+        return;
+    }
+    if (model->modeltype == MODEL_BRUSH)
+        PF_SetEntityBounds(ed, model->clipboundsmin, model->clipboundsmax);
+    else
+        PF_SetEntityBounds(ed, model->boundsmin, model->boundsmax);
+}
+
+void PF_droptofloor() {
+    edict_t* ed = Self();
+    const vec3_t origin = ED_Vec(ed, FIELD_ORIGIN);
+    const vec3_t end{{origin[0], origin[1], origin[2] - DROP_DISTANCE}};
+    const tracehit_t trace = SV_Move(origin, ED_Vec(ed, FIELD_MINS), ED_Vec(ed, FIELD_MAXS), end, MOVE_NORMAL, ed);
+    if (trace.fraction == 1 || trace.allsolid) {
+        PF_ReturnFloat(0);
+        return;
+    }
+    ED_SetVec(ed, FIELD_ORIGIN, trace.endpos);
+    SV_LinkEdict(ed, false);
+    ED_Float(ed, FIELD_FLAGS) = static_cast<float>(FloatToInt<int>(ED_Float(ed, FIELD_FLAGS)) | FL_ONGROUND);
+    ED_Int(ed, FIELD_GROUNDENTITY) = EDICT_TO_PROG(trace.ent ? trace.ent : EDICT_NUM(0));
+    PF_ReturnFloat(1);
+}
+
+void PF_ambientsound() {
+    const char* sample = PF_String(1);
+    const int index = FindSound(sample);
+    if (index < 0) {
+        Con_Printf("no precache: %s\n", sample);
+        return;
+    }
+    if (sv.num_ambient_sounds == sv.max_ambient_sounds) {
+        const int capacity = sv.max_ambient_sounds + GROWTH;
+        void* grown = std::realloc(sv.ambient_sounds, sizeof(ambientsound_t) * static_cast<size_t>(capacity));
+        if (!grown) PR_RaiseError("PF_ambientsound: out of memory");
+        sv.ambient_sounds = static_cast<ambientsound_t*>(grown);
+        sv.max_ambient_sounds = capacity;
+    }
+    sv.ambient_sounds[sv.num_ambient_sounds++] = {PF_Vector(0), index, PF_Float(2), PF_Float(3)};
+}

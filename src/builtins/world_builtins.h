@@ -1,0 +1,16 @@
+// The builtins that place entities in the collision world: position, size and model, dropping to the floor, and
+// the ambient sounds a level keeps for its whole life.
+#pragma once
+
+#include "core/mathlib.h"
+#include "vm/edict.h"
+
+// mins, maxs and size from the box, and a relink that touches no trigger; PR_RaiseError for a box whose minimum
+// exceeds its maximum.
+void PF_SetEntityBounds(edict_t* ed, const vec3_t& mins, const vec3_t& maxs);
+
+void PF_setorigin();
+void PF_setsize();
+void PF_setmodel();
+void PF_droptofloor();
+void PF_ambientsound();

@@ -199,6 +199,7 @@ constexpr stdbuiltin_t standard_rows[] = {
     {49, PF_changeyaw, SV | CL, "void() changeyaw", false, 0},
     {51, PF_vectoangles, SV | CL, "vector(vector v) vectoangles", false, 11},
     {68, PF_precache_file, SV | CL, "string(string s) precache_file", false, 28},
+    {69, PF_makestatic, SV, "void(entity e) makestatic", false, 0},
     {72, PF_cvar_set, SV | CL, "void(string var, string val) cvar_set", false, 15},
     {74, PF_ambientsound, SV, "void(vector pos, string samp, float vol, float atten) ambientsound", false, 0},
     {75, PF_precache_model, SV, "string(string s) precache_model2", false, 0},

@@ -1,10 +1,12 @@
 #include "builtins/world_builtins.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
 #include "builtins/args.h"
 #include "core/console.h"
+#include "core/entity_state.h"
 #include "core/hunk.h"
 #include "core/numbers.h"
 #include "models/model.h"
@@ -39,6 +41,58 @@ const char* LevelCopy(const char* name) {
     char* copy = static_cast<char*>(Hunk_Alloc(static_cast<int>(length + 1), "precache"));
     std::memcpy(copy, name, length + 1);
     return copy;
+}
+
+// An alpha field of 0 is opaque; anything else maps 0..1 onto 1..255, halves away from zero.
+uint8_t EncodedAlpha(float alpha) {
+    if (alpha == 0) return 0;
+    float scaled = std::round(alpha * 254.0f + 1.0f);
+    if (!(scaled >= 1.0f)) scaled = 1.0f;
+    if (scaled > 255.0f) scaled = 255.0f;
+    return static_cast<uint8_t>(FloatToInt<int>(scaled));
+}
+
+template <typename T>
+T Truncated(edict_t* ed, int slot) {
+    return static_cast<T>(FloatToInt<int32_t>(ED_Float(ed, slot)));
+}
+
+// The state a client draws the entity with, from its fields; optional fields the program lacks keep the
+// defaults.
+entitystate_t StateOf(edict_t* ed) {
+    const kcenginefields_t& f = pr_current_vm->fields;
+    entitystate_t state{};
+    const vec3_t origin = ED_Vec(ed, FIELD_ORIGIN);
+    const vec3_t angles = ED_Vec(ed, FIELD_ANGLES);
+    for (int c = 0; c < 3; ++c) {
+        state.origin[c] = origin[c];
+        state.angles[c] = angles[c];
+    }
+    state.modelindex = Truncated<uint16_t>(ed, FIELD_MODELINDEX);
+    state.frame = Truncated<uint16_t>(ed, FIELD_FRAME);
+    state.colormap = Truncated<uint8_t>(ed, FIELD_COLORMAP);
+    state.skin = Truncated<uint8_t>(ed, FIELD_SKIN);
+    state.scale = 16;
+    if (f.scale >= 0 && ED_Float(ed, f.scale) != 0)
+        state.scale = static_cast<uint8_t>(FloatToInt<int32_t>(ED_Float(ed, f.scale) * 16));
+    state.alpha = f.alpha >= 0 ? EncodedAlpha(ED_Float(ed, f.alpha)) : ed->alpha;
+    state.colormod = {32, 32, 32};
+    if (f.colormod >= 0) {
+        const vec3_t mod = ED_Vec(ed, f.colormod);
+        if (mod[0] != 0 || mod[1] != 0 || mod[2] != 0)
+            for (int c = 0; c < 3; ++c) state.colormod[c] = static_cast<uint8_t>(FloatToInt<int32_t>(mod[c] * 32));
+    }
+    if (f.traileffectnum >= 0) state.traileffectnum = Truncated<uint16_t>(ed, f.traileffectnum);
+    if (f.emiteffectnum >= 0) state.emiteffectnum = Truncated<uint16_t>(ed, f.emiteffectnum);
+    if (f.tag_entity >= 0 && ED_Int(ed, f.tag_entity) != 0)
+        state.tag_entity = static_cast<uint16_t>(NUM_FOR_EDICT(PR_CheckedEdict(ED_Int(ed, f.tag_entity))));
+    if (f.tag_index >= 0) state.tag_index = Truncated<uint8_t>(ed, f.tag_index);
+    uint32_t effects = static_cast<uint32_t>(FloatToInt<int32_t>(ED_Float(ed, FIELD_EFFECTS))) & sv.pr_effectsmask;
+    if (f.modelflags >= 0) effects |= static_cast<uint32_t>(FloatToInt<int32_t>(ED_Float(ed, f.modelflags))) << 24;
+    state.effects = effects;
+    const int movetype = FloatToInt<int>(ED_Float(ed, FIELD_MOVETYPE));
+    if (movetype == 0 || movetype == 4) state.entflags |= EFL_STEP;
+    return state;
 }
 
 edict_t* Self() {
@@ -120,4 +174,18 @@ void PF_ambientsound() {
         sv.max_ambient_sounds = capacity;
     }
     sv.ambient_sounds[sv.num_ambient_sounds++] = {PF_Vector(0), index, PF_Float(2), PF_Float(3)};
+}
+
+void PF_makestatic() {
+    edict_t* ed = PF_Edict(0);
+    if (sv.num_statics == sv.max_statics) {
+        const int capacity = sv.max_statics + GROWTH;
+        void* grown = std::realloc(sv.statics, sizeof(entitystate_t) * static_cast<size_t>(capacity));
+        if (!grown) PR_RaiseError("PF_makestatic: out of memory");
+        sv.statics = static_cast<entitystate_t*>(grown);
+        sv.max_statics = capacity;
+    }
+    sv.statics[sv.num_statics] = StateOf(ed);
+    if (sv.statics[sv.num_statics].alpha != 1) ++sv.num_statics;
+    ED_MarkFree(ed);
 }

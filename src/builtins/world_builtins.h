@@ -1,5 +1,5 @@
 // The builtins that place entities in the collision world: position, size and model, dropping to the floor, and
-// the ambient sounds a level keeps for its whole life.
+// the static entities and ambient sounds a level keeps for its whole life.
 #pragma once
 
 #include "core/mathlib.h"
@@ -14,3 +14,5 @@ void PF_setsize();
 void PF_setmodel();
 void PF_droptofloor();
 void PF_ambientsound();
+// Keeps the entity's state among the level's static entities, which every client draws, and frees it.
+void PF_makestatic();

@@ -1,0 +1,246 @@
+// The server builtins a level's spawn functions call: the precache lists, light styles, placing entities in the
+// collision world, static entities and ambient sounds, on a small map spawned as the map command does.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "builtins/registry.h"
+#include "core/cvar.h"
+#include "core/errors.h"
+#include "core/host_cvars.h"
+#include "core/hunk.h"
+#include "kit/map_builder.h"
+#include "kit/script_compiler.h"
+#include "models/model_table.h"
+#include "server/level_spawn.h"
+#include "server/server.h"
+#include "server/server_cvars.h"
+#include "support/core_fixture.h"
+#include "support/scratch_dir.h"
+#include "vm/edict.h"
+#include "vm/interpreter.h"
+#include "vm/vm_strings.h"
+
+namespace {
+
+constexpr const char* PROGRAM = R"(
+builtin void setorigin(entity e, vector o) = 2;
+builtin void setmodel(entity e, string m) = 3;
+builtin void setsize(entity e, vector low, vector high) = 4;
+builtin entity spawn() = 14;
+builtin string precache_sound(string s) = 19;
+builtin string precache_model(string s) = 20;
+builtin string ftos(float f) = 26;
+builtin float droptofloor() = 34;
+builtin void lightstyle(float style, string pattern) = 35;
+builtin void makestatic(entity e) = 69;
+builtin void ambientsound(vector pos, string sample, float volume, float attenuation) = 74;
+builtin string precache_model2(string s) = 75;
+builtin string precache_sound2(string s) = 76;
+var entity made;
+var float result;
+var string text;
+func void worldspawn() {
+    precache_model("progs/torch.mdl");
+    text = precache_sound("misc/hum.wav");
+    precache_sound2("misc/hum.wav");
+    precache_model2("progs/torch.mdl");
+    precache_sound(ftos(12));
+    lightstyle(0, "m");
+    lightstyle(2, ftos(345));
+    lightstyle(64, "z");
+}
+func void func_door() { setmodel(self, self.model); }
+func void t_place() {
+    made = spawn();
+    setsize(made, vec(-16, -16, -24), vec(16, 16, 32));
+    setorigin(made, vec(10, 20, 100));
+    self = made;
+    result = droptofloor();
+}
+func void t_drop_outside() {
+    made = spawn();
+    setorigin(made, vec(0, 0, 1000));
+    self = made;
+    result = droptofloor();
+}
+func void t_backwards() { made = spawn(); setsize(made, vec(0, 0, 8), vec(0, 0, 4)); }
+func void t_bad_string() { precache_model(" x"); }
+func void t_unlisted_model() { made = spawn(); setmodel(made, "progs/other.mdl"); }
+func void t_unlisted_third() { made = spawn(); setmodel(made, "progs/third.mdl"); }
+func void t_static() {
+    made = spawn();
+    setmodel(made, "progs/torch.mdl");
+    setorigin(made, vec(1, 2, 3));
+    made.frame = 2;
+    makestatic(made);
+}
+func void t_ambient() {
+    ambientsound(vec(4, 5, 6), "misc/hum.wav", 0.5, 3);
+    ambientsound(vec(4, 5, 6), "misc/none.wav", 1, 1);
+}
+)";
+
+struct ServerBuiltinTest : testing::Test {
+    ServerBuiltinTest() {
+        kit::Map map;
+        map.textures.push_back(kit::FlatTexture("stone", 16, 16, 7));
+        kit::AddRoom(map.world, {-256, -256, 0}, {256, 256, 192}, 16, "stone");
+        kit::BrushEntity door;
+        door.keys = {{"classname", "func_door"}};
+        door.brushes.push_back(kit::BoxBrush({-8, -32, 0}, {8, 32, 96}, "stone"));
+        map.brush_entities.push_back(door);
+        map.lights.push_back({{0, 150, 100}, 300});
+        const kit::BuiltMap built = kit::BuildMap(map, kit::MapVariant::v29, "test");
+        dir.Write("ux1/maps/test.bsp", built.bsp);
+        dir.Write("ux1/default.cfg", "");
+        dir.Write("ux1/progs.dat", kit::ProgsFromScript(PROGRAM));
+        core.StartFiles(dir.path.string());
+        for (cvar_t* var : {&developer, &deathmatch, &coop, &skill, &max_edicts}) Cvar_RegisterVariable(var);
+        Cvar_Set("developer", "2");
+        PR_InitBuiltins();
+        Mod_Init();
+        SV_Init();
+        Host_SetupMaxClients();
+        Hunk_Alloc(0, "-HOST_HUNKLEVEL-");
+        host_hunklevel = Hunk_LowMark();
+        PR_SwitchKCVM(nullptr);
+        PR_SwitchKCVM(&sv.kcvm);
+        SV_SpawnServer("test");
+        spawn_output = core.Output();
+    }
+
+    ~ServerBuiltinTest() override {
+        PR_SwitchKCVM(nullptr);
+        PR_ReleaseProgs(&sv.kcvm);
+    }
+
+    std::string Call(const char* function) {
+        const progsfunction_t* f = ED_LookupFunction(function);
+        EXPECT_NE(f, nullptr) << function;
+        if (f) PR_ExecuteProgram(static_cast<int>(f - sv.kcvm.functions));
+        return core.Output();
+    }
+
+    kcvalue_t* Global(const char* name) {
+        const progsdef_t* def = ED_LookupGlobalDef(name);
+        EXPECT_NE(def, nullptr) << name;
+        static kcvalue_t none[3];
+        return def ? &sv.kcvm.globals[def->ofs] : none;
+    }
+
+    edict_t* Made() { return PROG_TO_EDICT(Global("made")->i); }
+
+    ScratchDir dir;
+    CoreFixture core;
+    std::string spawn_output;
+};
+
+bool Contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+TEST_F(ServerBuiltinTest, PrecachesFillTheListsOnceEachWithTheirOwnCopies) {
+    ASSERT_TRUE(sv.active);
+    EXPECT_STREQ(sv.model_precache[1], "maps/test.bsp");
+    EXPECT_STREQ(sv.model_precache[2], "*1");
+    EXPECT_STREQ(sv.model_precache[3], "progs/torch.mdl");
+    EXPECT_STREQ(sv.model_precache[4], "progs/player.mdl");
+    EXPECT_EQ(sv.model_precache[5], nullptr);
+    EXPECT_STREQ(sv.sound_precache[1], "misc/hum.wav");
+    EXPECT_STREQ(sv.sound_precache[2], "12");
+    EXPECT_EQ(sv.sound_precache[3], nullptr);
+    EXPECT_EQ(PR_GetString(Global("text")->i), std::string("misc/hum.wav"));
+    // A temp string handed to a list is copied: the ring taking every buffer again changes nothing.
+    for (int i = 0; i < PR_TEMPSTRING_COUNT; ++i) PR_GetTempString()[0] = 'x';
+    EXPECT_STREQ(sv.sound_precache[2], "12");
+    EXPECT_STREQ(sv.lightstyles[2], "345");
+}
+
+TEST_F(ServerBuiltinTest, LightStylesSetTheirPatternAndRefuseOutOfRange) {
+    EXPECT_STREQ(sv.lightstyles[0], "m");
+    EXPECT_STREQ(sv.lightstyles[2], "345");
+    EXPECT_EQ(sv.lightstyles[1], nullptr);
+    EXPECT_TRUE(Contains(spawn_output, "PF_lightstyle: invalid style 64")) << spawn_output;
+}
+
+TEST_F(ServerBuiltinTest, SetmodelTakesABrushModelsBoundsAndDroptofloorLandsOnTheFloor) {
+    edict_t* door = EDICT_NUM(svs.maxclients + 1);
+    EXPECT_EQ(ED_Float(door, FIELD_MODELINDEX), 2);
+    EXPECT_STREQ(PR_GetString(ED_Int(door, FIELD_MODEL)), "*1");
+    const float* mins = ED_Vector(door, FIELD_MINS);
+    const float* size = ED_Vector(door, FIELD_SIZE);
+    // A brush model's clip bounds reach one unit past its faces.
+    EXPECT_EQ(mins[0], -9);
+    EXPECT_EQ(mins[1], -33);
+    EXPECT_EQ(mins[2], -1);
+    EXPECT_EQ(size[0], 18);
+    EXPECT_EQ(size[1], 66);
+    EXPECT_EQ(size[2], 98);
+
+    Call("t_place");
+    EXPECT_EQ(Global("result")->f, 1);
+    const float* origin = ED_Vector(Made(), FIELD_ORIGIN);
+    EXPECT_EQ(origin[0], 10);
+    EXPECT_EQ(origin[1], 20);
+    // The trace stops its distance epsilon above the floor.
+    EXPECT_EQ(origin[2], 24.03125f);
+    EXPECT_EQ(static_cast<int>(ED_Float(Made(), FIELD_FLAGS)) & 512, 512);
+    EXPECT_EQ(ED_Vector(Made(), FIELD_SIZE)[2], 56);
+
+    Call("t_drop_outside");
+    EXPECT_EQ(Global("result")->f, 0);
+    EXPECT_EQ(ED_Vector(Made(), FIELD_ORIGIN)[2], 1000);
+}
+
+TEST_F(ServerBuiltinTest, BadArgumentsEndTheRunWithTheirError) {
+    struct Case {
+        const char* function;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"t_backwards", "backwards mins/maxs"},
+        {"t_bad_string", "Bad string"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_THROW(Call(c.function), HostError) << c.function;
+        EXPECT_TRUE(Contains(core.Output(), c.message)) << c.function;
+    }
+}
+
+TEST_F(ServerBuiltinTest, AnUnlistedModelIsAddedWithAWarningOnlyWithExtensions) {
+    EXPECT_TRUE(Contains(Call("t_unlisted_model"), "PF_setmodel(\"progs/other.mdl\"): Model was not precached"));
+    EXPECT_STREQ(sv.model_precache[5], "progs/other.mdl");
+    EXPECT_EQ(ED_Float(Made(), FIELD_MODELINDEX), 5);
+
+    Cvar_Set("pr_checkextension", "0");
+    EXPECT_THROW(Call("t_unlisted_third"), HostError);
+    EXPECT_TRUE(Contains(core.Output(), "no precache: progs/third.mdl"));
+    EXPECT_EQ(sv.model_precache[6], nullptr);
+}
+
+TEST_F(ServerBuiltinTest, MakestaticKeepsTheStateAndFreesTheEntity) {
+    Call("t_static");
+    ASSERT_EQ(sv.num_statics, 1);
+    const entitystate_t& s = sv.statics[0];
+    EXPECT_EQ(s.modelindex, 3);
+    EXPECT_EQ(s.frame, 2);
+    EXPECT_EQ(s.origin[0], 1);
+    EXPECT_EQ(s.origin[2], 3);
+    EXPECT_EQ(s.scale, 16);
+    EXPECT_EQ(s.colormod[0], 32);
+    EXPECT_EQ(s.alpha, 0);
+    EXPECT_TRUE(Made()->free);
+}
+
+TEST_F(ServerBuiltinTest, AmbientsoundKeepsPrecachedSoundsOnly) {
+    EXPECT_TRUE(Contains(Call("t_ambient"), "no precache: misc/none.wav"));
+    ASSERT_EQ(sv.num_ambient_sounds, 1);
+    const ambientsound_t& a = sv.ambient_sounds[0];
+    EXPECT_EQ(a.soundindex, 1);
+    EXPECT_EQ(a.origin[1], 5);
+    EXPECT_EQ(a.volume, 0.5f);
+    EXPECT_EQ(a.attenuation, 3);
+}
+
+}  // namespace

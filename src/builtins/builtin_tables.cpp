@@ -9,6 +9,7 @@
 #include "builtins/extensions.h"
 #include "builtins/file_builtins.h"
 #include "builtins/math_builtins.h"
+#include "builtins/message_builtins.h"
 #include "builtins/precache_builtins.h"
 #include "builtins/registry.h"
 #include "builtins/sprintf.h"
@@ -198,6 +199,14 @@ constexpr stdbuiltin_t standard_rows[] = {
     {47, PF_nextent, SV | CL, "entity(entity e) nextent", false, 37},
     {49, PF_changeyaw, SV | CL, "void() changeyaw", false, 0},
     {51, PF_vectoangles, SV | CL, "vector(vector v) vectoangles", false, 11},
+    {52, PF_WriteByte, SV, "void(float to, float f) WriteByte", true, 0},
+    {53, PF_WriteByte, SV, "void(float to, float f) WriteChar", true, 0},
+    {54, PF_WriteShort, SV, "void(float to, float f) WriteShort", true, 0},
+    {55, PF_WriteLong, SV, "void(float to, float f) WriteLong", true, 0},
+    {56, PF_WriteCoord, SV, "void(float to, float f) WriteCoord", true, 0},
+    {57, PF_WriteAngle, SV, "void(float to, float f) WriteAngle", true, 0},
+    {58, PF_WriteString, SV, "void(float to, string s) WriteString", true, 0},
+    {59, PF_WriteEntity, SV, "void(float to, entity s) WriteEntity", true, 0},
     {68, PF_precache_file, SV | CL, "string(string s) precache_file", false, 28},
     {69, PF_makestatic, SV, "void(entity e) makestatic", false, 0},
     {72, PF_cvar_set, SV | CL, "void(string var, string val) cvar_set", false, 15},

@@ -37,6 +37,13 @@ builtin void makestatic(entity e) = 69;
 builtin void ambientsound(vector pos, string sample, float volume, float attenuation) = 74;
 builtin string precache_model2(string s) = 75;
 builtin string precache_sound2(string s) = 76;
+builtin void WriteByte(float to, float f) = 52;
+builtin void WriteChar(float to, float f) = 53;
+builtin void WriteShort(float to, float f) = 54;
+builtin void WriteLong(float to, float f) = 55;
+builtin void WriteString(float to, string s) = 58;
+builtin void WriteEntity(float to, entity e) = 59;
+builtin entity edict_num(float n) = 459;
 var entity made;
 var float result;
 var string text;
@@ -75,6 +82,17 @@ func void t_static() {
     made.frame = 2;
     makestatic(made);
 }
+func void t_write_init() {
+    WriteByte(3, 300);
+    WriteChar(3, -1);
+    WriteShort(3, 258);
+    WriteLong(3, -2);
+    WriteString(3, "hi");
+    WriteEntity(3, edict_num(2));
+}
+func void t_write_bad() { WriteByte(4, 1); }
+func void t_write_world() { msg_entity = world; WriteByte(1, 1); }
+func void t_write_idle_slot() { msg_entity = edict_num(1); WriteByte(1, 1); }
 func void t_ambient() {
     ambientsound(vec(4, 5, 6), "misc/hum.wav", 0.5, 3);
     ambientsound(vec(4, 5, 6), "misc/none.wav", 1, 1);
@@ -231,6 +249,29 @@ TEST_F(ServerBuiltinTest, MakestaticKeepsTheStateAndFreesTheEntity) {
     EXPECT_EQ(s.colormod[0], 32);
     EXPECT_EQ(s.alpha, 0);
     EXPECT_TRUE(Made()->free);
+}
+
+TEST_F(ServerBuiltinTest, WritesAppendTheirBytesToTheChosenMessage) {
+    const int start = sv.signon_buffer.cursize;
+    Call("t_write_init");
+    const std::string expected("\x2c\xff\x02\x01\xfe\xff\xff\xffhi\0\x02\x00", 13);
+    ASSERT_EQ(sv.signon_buffer.cursize - start, 13);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(sv.signon_buffer.data) + start, 13), expected);
+
+    // A slot that never connected has no message to write to: the data goes nowhere.
+    const int reliable = svs.clients[0].reliable.cursize;
+    Call("t_write_idle_slot");
+    EXPECT_EQ(svs.clients[0].reliable.cursize, reliable);
+
+    struct Case {
+        const char* function;
+        const char* message;
+    };
+    for (const Case& c :
+         {Case{"t_write_bad", "WriteDest: bad destination"}, Case{"t_write_world", "WriteDest: not a client"}}) {
+        EXPECT_THROW(Call(c.function), HostError) << c.function;
+        EXPECT_TRUE(Contains(core.Output(), c.message)) << c.function;
+    }
 }
 
 TEST_F(ServerBuiltinTest, AmbientsoundKeepsPrecachedSoundsOnly) {

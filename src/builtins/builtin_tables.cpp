@@ -8,6 +8,7 @@
 #include "builtins/entity_builtins.h"
 #include "builtins/extensions.h"
 #include "builtins/file_builtins.h"
+#include "builtins/level_builtins.h"
 #include "builtins/math_builtins.h"
 #include "builtins/message_builtins.h"
 #include "builtins/precache_builtins.h"
@@ -209,6 +210,7 @@ constexpr stdbuiltin_t standard_rows[] = {
     {59, PF_WriteEntity, SV, "void(float to, entity s) WriteEntity", true, 0},
     {68, PF_precache_file, SV | CL, "string(string s) precache_file", false, 28},
     {69, PF_makestatic, SV, "void(entity e) makestatic", false, 0},
+    {70, PF_changelevel, SV, "void(string s) changelevel", true, 0},
     {72, PF_cvar_set, SV | CL, "void(string var, string val) cvar_set", false, 15},
     {74, PF_ambientsound, SV, "void(vector pos, string samp, float vol, float atten) ambientsound", false, 0},
     {75, PF_precache_model, SV, "string(string s) precache_model2", false, 0},

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "builtins/registry.h"
+#include "core/cmd.h"
+#include "core/cmd_buffer.h"
 #include "core/cvar.h"
 #include "core/errors.h"
 #include "core/host_cvars.h"
@@ -44,6 +46,7 @@ builtin void WriteLong(float to, float f) = 55;
 builtin void WriteString(float to, string s) = 58;
 builtin void WriteEntity(float to, entity e) = 59;
 builtin entity edict_num(float n) = 459;
+builtin void changelevel(string s) = 70;
 var entity made;
 var float result;
 var string text;
@@ -93,6 +96,8 @@ func void t_write_init() {
 func void t_write_bad() { WriteByte(4, 1); }
 func void t_write_world() { msg_entity = world; WriteByte(1, 1); }
 func void t_write_idle_slot() { msg_entity = edict_num(1); WriteByte(1, 1); }
+func void t_changelevel_bad() { changelevel("a;quit"); changelevel("b\"c"); changelevel("d\ne"); }
+func void t_changelevel_twice() { changelevel("second"); changelevel("third"); }
 func void t_ambient() {
     ambientsound(vec(4, 5, 6), "misc/hum.wav", 0.5, 3);
     ambientsound(vec(4, 5, 6), "misc/none.wav", 1, 1);
@@ -272,6 +277,21 @@ TEST_F(ServerBuiltinTest, WritesAppendTheirBytesToTheChosenMessage) {
         EXPECT_THROW(Call(c.function), HostError) << c.function;
         EXPECT_TRUE(Contains(core.Output(), c.message)) << c.function;
     }
+}
+
+std::string changes;
+
+TEST_F(ServerBuiltinTest, ChangelevelQueuesOneSafeMapName) {
+    Cmd_AddCommand("changelevel", [] { changes += std::string(Cmd_Args()) + "|"; });
+    Call("t_changelevel_bad");
+    Cbuf_Execute();
+    EXPECT_EQ(changes, "");
+    EXPECT_EQ(svs.changelevel_issued, 0);
+
+    Call("t_changelevel_twice");
+    Cbuf_Execute();
+    EXPECT_EQ(changes, "second|");
+    EXPECT_EQ(svs.changelevel_issued, 1);
 }
 
 TEST_F(ServerBuiltinTest, AmbientsoundKeepsPrecachedSoundsOnly) {

@@ -7,6 +7,7 @@
 #include "builtins/args.h"
 #include "core/console.h"
 #include "core/entity_state.h"
+#include "core/host_cvars.h"
 #include "core/hunk.h"
 #include "core/numbers.h"
 #include "models/model.h"
@@ -23,6 +24,8 @@ namespace {
 constexpr int FL_ONGROUND = 512;
 constexpr int GROWTH = 128;
 constexpr float DROP_DISTANCE = 256;
+constexpr int CURRENT_LOWEST = -14;
+constexpr int CURRENT_HIGHEST = -9;
 
 int FindModel(const char* name) {
     for (int i = 0; i < MAX_MODELS && sv.model_precache[i]; ++i)
@@ -188,4 +191,44 @@ void PF_makestatic() {
     sv.statics[sv.num_statics] = StateOf(ed);
     if (sv.statics[sv.num_statics].alpha != 1) ++sv.num_statics;
     ED_MarkFree(ed);
+}
+
+void PF_traceline() {
+    vec3_t start = PF_Vector(0);
+    vec3_t end = PF_Vector(1);
+    const int type = PF_FloatToInt(2);
+    edict_t* ignore = PF_Edict(3);
+    const bool nan = std::isnan(start[0]) || std::isnan(start[1]) || std::isnan(start[2]) || std::isnan(end[0]) ||
+                     std::isnan(end[1]) || std::isnan(end[2]);
+    if (nan) {
+        if (developer.value != 0)
+            Con_Warning("NAN in traceline:\nv1(%f %f %f) v2(%f %f %f)\nentity %d\n", start[0], start[1], start[2],
+                        end[0], end[1], end[2], NUM_FOR_EDICT(ignore));
+        for (int c = 0; c < 3; ++c)
+            if (std::isnan(start[c]) || std::isnan(end[c])) {
+                start = vec3_origin;
+                end = vec3_origin;
+            }
+    }
+    const tracehit_t trace = SV_Move(start, vec3_origin, vec3_origin, end, type, ignore);
+    pr_globals[GLOBAL_TRACE_ALLSOLID].f = static_cast<float>(trace.allsolid);
+    pr_globals[GLOBAL_TRACE_STARTSOLID].f = static_cast<float>(trace.startsolid);
+    pr_globals[GLOBAL_TRACE_FRACTION].f = trace.fraction;
+    pr_globals[GLOBAL_TRACE_INWATER].f = static_cast<float>(trace.inwater);
+    pr_globals[GLOBAL_TRACE_INOPEN].f = static_cast<float>(trace.inopen);
+    for (int c = 0; c < 3; ++c) {
+        pr_globals[GLOBAL_TRACE_ENDPOS + c].f = trace.endpos[c];
+        pr_globals[GLOBAL_TRACE_PLANE_NORMAL + c].f = trace.plane.normal[c];
+    }
+    pr_globals[GLOBAL_TRACE_PLANE_DIST].f = trace.plane.dist;
+    pr_globals[GLOBAL_TRACE_ENT].i = EDICT_TO_PROG(trace.ent ? trace.ent : EDICT_NUM(0));
+}
+
+void PF_pointcontents() {
+    const model_t* world = pr_current_vm->worldmodel;
+    int contents = world ? SV_HullPointContents(&world->cliphulls[0], world->cliphulls[0].firstclipnode, PF_Vector(0))
+                         : CONTENT_EMPTY;
+    // The current contents flow like water.
+    if (contents >= CURRENT_LOWEST && contents <= CURRENT_HIGHEST) contents = CONTENT_WATER;
+    PF_ReturnFloat(static_cast<float>(contents));
 }

@@ -1,5 +1,5 @@
-// The builtins that place entities in the collision world: position, size and model, dropping to the floor, and
-// the static entities and ambient sounds a level keeps for its whole life.
+// The builtins that place entities in the collision world and ask it: position, size and model, dropping to the
+// floor, line traces, point contents, and the static entities and ambient sounds a level keeps for its whole life.
 #pragma once
 
 #include "core/mathlib.h"
@@ -13,6 +13,8 @@ void PF_setorigin();
 void PF_setsize();
 void PF_setmodel();
 void PF_droptofloor();
+void PF_traceline();
+void PF_pointcontents();
 void PF_ambientsound();
 // Keeps the entity's state among the level's static entities, which every client draws, and frees it.
 void PF_makestatic();

@@ -47,6 +47,8 @@ builtin void WriteString(float to, string s) = 58;
 builtin void WriteEntity(float to, entity e) = 59;
 builtin entity edict_num(float n) = 459;
 builtin void changelevel(string s) = 70;
+builtin void traceline(vector v1, vector v2, float nomonsters, entity forent) = 16;
+builtin float pointcontents(vector v) = 41;
 var entity made;
 var float result;
 var string text;
@@ -98,6 +100,8 @@ func void t_write_world() { msg_entity = world; WriteByte(1, 1); }
 func void t_write_idle_slot() { msg_entity = edict_num(1); WriteByte(1, 1); }
 func void t_changelevel_bad() { changelevel("a;quit"); changelevel("b\"c"); changelevel("d\ne"); }
 func void t_changelevel_twice() { changelevel("second"); changelevel("third"); }
+func void t_trace() { traceline(vec(10, 20, 100), vec(10, 20, -100), 0, world); }
+func void t_contents() { result = pointcontents(vec(0, 0, 100)) * 10 + pointcontents(vec(0, 0, -8)); }
 func void t_ambient() {
     ambientsound(vec(4, 5, 6), "misc/hum.wav", 0.5, 3);
     ambientsound(vec(4, 5, 6), "misc/none.wav", 1, 1);
@@ -277,6 +281,20 @@ TEST_F(ServerBuiltinTest, WritesAppendTheirBytesToTheChosenMessage) {
         EXPECT_THROW(Call(c.function), HostError) << c.function;
         EXPECT_TRUE(Contains(core.Output(), c.message)) << c.function;
     }
+}
+
+TEST_F(ServerBuiltinTest, TracelineFillsTheTraceGlobalsAndPointcontentsReadsTheWorld) {
+    Call("t_trace");
+    EXPECT_FLOAT_EQ(Global("trace_fraction")->f, 0.49984375f);  // stopped the epsilon short of the floor
+    const kcvalue_t* end = Global("trace_endpos");
+    EXPECT_EQ(end[0].f, 10);
+    EXPECT_EQ(end[2].f, 0.03125f);
+    EXPECT_EQ(Global("trace_plane_normal")[2].f, 1);
+    EXPECT_EQ(Global("trace_ent")->i, 0);
+    EXPECT_EQ(Global("trace_startsolid")->f, 0);
+
+    Call("t_contents");
+    EXPECT_EQ(Global("result")->f, -12);  // empty (-1) above the floor, solid (-2) inside it
 }
 
 std::string changes;

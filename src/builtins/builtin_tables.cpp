@@ -2,6 +2,7 @@
 // once its builtin works; the others arrive with the server, client, renderer and particle work they call.
 #include <array>
 
+#include "builtins/client_builtins.h"
 #include "builtins/colored_text.h"
 #include "builtins/cvar_builtins.h"
 #include "builtins/digest_builtins.h"
@@ -184,6 +185,7 @@ constexpr stdbuiltin_t standard_rows[] = {
     {18, PF_find, SV | CL, "entity(entity start, .string fld, string match) find", false, 24},
     {19, PF_precache_sound, SV, "string(string s) precache_sound", false, 29},
     {20, PF_precache_model, SV, "string(string s) precache_model", false, 0},
+    {24, PF_sprint, SV, "void(entity client, string s, ...) sprint", true, 0},
     {25, PF_dprint, SV | CL, "void(string s, ...) dprint", false, 16},
     {26, PF_ftos, SV | CL, "string(float f) ftos", false, 17},
     {27, PF_vtos, SV | CL, "string(vector v) vtos", false, 19},
@@ -214,11 +216,15 @@ constexpr stdbuiltin_t standard_rows[] = {
     {69, PF_makestatic, SV, "void(entity e) makestatic", false, 0},
     {70, PF_changelevel, SV, "void(string s) changelevel", true, 0},
     {72, PF_cvar_set, SV | CL, "void(string var, string val) cvar_set", false, 15},
+    {73, PF_centerprint, SV, "void(entity client, string s, ...) centerprint", true, 0},
     {74, PF_ambientsound, SV, "void(vector pos, string samp, float vol, float atten) ambientsound", false, 0},
     {75, PF_precache_model, SV, "string(string s) precache_model2", false, 0},
     {76, PF_precache_sound, SV, "string(string s) precache_sound2", false, 0},
     {77, PF_precache_file, SV | CL, "string(string s) precache_file2", false, 0},
+    {78, PF_setspawnparms, SV, "void(entity e) setspawnparms", true, 0},
     {79, PF_ReturnZero, SV, nullptr, false, 0},
+    {90, PF_centerprint, SV, nullptr, false, 0},
+    {92, PF_sprint, SV, nullptr, false, 0},
 };
 
 template <size_t N>

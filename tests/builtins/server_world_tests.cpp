@@ -49,6 +49,9 @@ builtin entity edict_num(float n) = 459;
 builtin void changelevel(string s) = 70;
 builtin void traceline(vector v1, vector v2, float nomonsters, entity forent) = 16;
 builtin float pointcontents(vector v) = 41;
+builtin void sprint(entity client, string s, ...) = 24;
+builtin void centerprint(entity client, string s, ...) = 73;
+builtin void setspawnparms(entity e) = 78;
 var entity made;
 var float result;
 var string text;
@@ -102,6 +105,14 @@ func void t_changelevel_bad() { changelevel("a;quit"); changelevel("b\"c"); chan
 func void t_changelevel_twice() { changelevel("second"); changelevel("third"); }
 func void t_trace() { traceline(vec(10, 20, 100), vec(10, 20, -100), 0, world); }
 func void t_contents() { result = pointcontents(vec(0, 0, 100)) * 10 + pointcontents(vec(0, 0, -8)); }
+func void t_print() {
+    sprint(edict_num(1), "a", "b");
+    centerprint(edict_num(1), "c");
+    sprint(edict_num(2), "x");
+    sprint(world, "y");
+}
+func void t_parms() { setspawnparms(edict_num(1)); }
+func void t_parms_world() { setspawnparms(world); }
 func void t_ambient() {
     ambientsound(vec(4, 5, 6), "misc/hum.wav", 0.5, 3);
     ambientsound(vec(4, 5, 6), "misc/none.wav", 1, 1);
@@ -295,6 +306,29 @@ TEST_F(ServerBuiltinTest, TracelineFillsTheTraceGlobalsAndPointcontentsReadsTheW
 
     Call("t_contents");
     EXPECT_EQ(Global("result")->f, -12);  // empty (-1) above the floor, solid (-2) inside it
+}
+
+TEST_F(ServerBuiltinTest, PrintsReachAnActiveSlotOnlyAndSpawnParmsCopyOut) {
+    svclient_t* client = &svs.clients[0];
+    // A connected slot, as the connection sets it up.
+    client->active = 1;
+    client->reliable = {true, false, client->reliable_data, CLIENT_RELIABLE_SIZE, 0};
+    client->spawn_parms[0] = 7;
+    client->spawn_parms[15] = 9;
+    const int start = client->reliable.cursize;
+    EXPECT_TRUE(Contains(Call("t_print"), "tried to sprint to a non-client"));
+    ASSERT_EQ(client->reliable.cursize - start, 7);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(client->reliable.data) + start, 7), std::string("\x08"
+                                                                                                        "ab\0\x1a"
+                                                                                                        "c\0",
+                                                                                                        7));
+    EXPECT_EQ(svs.clients[1].reliable.cursize, 0);
+
+    Call("t_parms");
+    EXPECT_EQ(Global("parm1")->f, 7);
+    EXPECT_EQ(Global("parm16")->f, 9);
+    EXPECT_THROW(Call("t_parms_world"), HostError);
+    EXPECT_TRUE(Contains(core.Output(), "Entity is not a client"));
 }
 
 std::string changes;

@@ -185,6 +185,7 @@ constexpr stdbuiltin_t standard_rows[] = {
     {18, PF_find, SV | CL, "entity(entity start, .string fld, string match) find", false, 24},
     {19, PF_precache_sound, SV, "string(string s) precache_sound", false, 29},
     {20, PF_precache_model, SV, "string(string s) precache_model", false, 0},
+    {22, PF_findradius, SV | CL, "entity(vector org, float rad) findradius", false, 0},
     {24, PF_sprint, SV, "void(entity client, string s, ...) sprint", true, 0},
     {25, PF_dprint, SV | CL, "void(string s, ...) dprint", false, 16},
     {26, PF_ftos, SV | CL, "string(float f) ftos", false, 17},

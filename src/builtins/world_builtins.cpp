@@ -232,3 +232,25 @@ void PF_pointcontents() {
     if (contents >= CURRENT_LOWEST && contents <= CURRENT_HIGHEST) contents = CONTENT_WATER;
     PF_ReturnFloat(static_cast<float>(contents));
 }
+
+void PF_findradius() {
+    const vec3_t origin = PF_Vector(0);
+    const float radius = PF_Float(1);
+    const float r2 = radius * radius;
+    edict_t* chain = EDICT_NUM(0);
+    for (int i = 1; i < pr_current_vm->num_edicts; ++i) {
+        edict_t* ed = EDICT_NUM(i);
+        if (ed->free || ED_Float(ed, FIELD_SOLID) == 0) continue;
+        const vec3_t o = ED_Vec(ed, FIELD_ORIGIN);
+        const vec3_t mins = ED_Vec(ed, FIELD_MINS);
+        const vec3_t maxs = ED_Vec(ed, FIELD_MAXS);
+        float d[3];
+        for (int c = 0; c < 3; ++c) d[c] = origin[c] - (o[c] + (mins[c] + maxs[c]) * 0.5f);
+        const float x2 = d[0] * d[0];
+        const float xy2 = x2 + d[1] * d[1];
+        if (x2 > r2 || xy2 > r2 || xy2 + d[2] * d[2] > r2) continue;
+        ED_Int(ed, FIELD_CHAIN) = EDICT_TO_PROG(chain);
+        chain = ed;
+    }
+    PF_ReturnInt(EDICT_TO_PROG(chain));
+}

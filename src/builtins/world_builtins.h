@@ -15,6 +15,8 @@ void PF_setmodel();
 void PF_droptofloor();
 void PF_traceline();
 void PF_pointcontents();
+// The solid edicts whose centre lies within the radius, chained through `chain` in falling number order.
+void PF_findradius();
 void PF_ambientsound();
 // Keeps the entity's state among the level's static entities, which every client draws, and frees it.
 void PF_makestatic();

@@ -52,7 +52,12 @@ builtin float pointcontents(vector v) = 41;
 builtin void sprint(entity client, string s, ...) = 24;
 builtin void centerprint(entity client, string s, ...) = 73;
 builtin void setspawnparms(entity e) = 78;
+builtin entity findradius(vector org, float rad) = 22;
 var entity made;
+var entity e1;
+var entity e2;
+var entity e3;
+var entity found;
 var float result;
 var string text;
 func void worldspawn() {
@@ -113,6 +118,13 @@ func void t_print() {
 }
 func void t_parms() { setspawnparms(edict_num(1)); }
 func void t_parms_world() { setspawnparms(world); }
+func void t_radius() {
+    e1 = spawn(); e1.solid = 2; setorigin(e1, vec(3, 4, 0));
+    e2 = spawn(); e2.solid = 0; setorigin(e2, vec(0, 0, 0));
+    e3 = spawn(); e3.solid = 1; setorigin(e3, vec(0, 0, 0));
+    made = spawn(); made.solid = 2; setorigin(made, vec(0, 0, 6));
+    found = findradius(vec(0, 0, 0), 5);
+}
 func void t_ambient() {
     ambientsound(vec(4, 5, 6), "misc/hum.wav", 0.5, 3);
     ambientsound(vec(4, 5, 6), "misc/none.wav", 1, 1);
@@ -329,6 +341,14 @@ TEST_F(ServerBuiltinTest, PrintsReachAnActiveSlotOnlyAndSpawnParmsCopyOut) {
     EXPECT_EQ(Global("parm16")->f, 9);
     EXPECT_THROW(Call("t_parms_world"), HostError);
     EXPECT_TRUE(Contains(core.Output(), "Entity is not a client"));
+}
+
+TEST_F(ServerBuiltinTest, FindradiusChainsTheSolidEdictsInRangeHighestFirst) {
+    Call("t_radius");
+    const int found = Global("found")->i;
+    EXPECT_EQ(found, Global("e3")->i);  // distance 0, a trigger; e2 is not solid, made is 6 away
+    EXPECT_EQ(ED_Int(PROG_TO_EDICT(found), FIELD_CHAIN), Global("e1")->i);  // exactly 5 away
+    EXPECT_EQ(ED_Int(PROG_TO_EDICT(Global("e1")->i), FIELD_CHAIN), 0);
 }
 
 std::string changes;

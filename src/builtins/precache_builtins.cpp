@@ -26,33 +26,32 @@ const char* NameArgument() {
     return name;
 }
 
-int FindListed(const char* const* list, int size, const char* name) {
+}  // namespace
+
+int PF_FindPrecache(const char* const* list, int size, const char* name) {
     for (int i = 0; i < size && list[i]; ++i)
         if (std::strcmp(list[i], name) == 0) return i;
     return -1;
 }
 
-// A copy of the name for the level's hunk, which is released with the level.
-const char* LevelCopy(const char* name) {
+const char* PF_LevelCopy(const char* name) {
     const size_t length = std::strlen(name);
     char* copy = static_cast<char*>(Hunk_Alloc(static_cast<int>(length + 1), "precache"));
     std::memcpy(copy, name, length + 1);
     return copy;
 }
 
-}  // namespace
-
 void PF_precache_sound() {
     const char* name = NameArgument();
     PF_ReturnStringIndex(PF_Int(0));
-    const bool listed = FindListed(sv.sound_precache, MAX_SOUNDS, name) >= 0;
-    if (SV_AddSoundPrecache(listed ? name : LevelCopy(name)) == 0) PR_RaiseError("PF_precache_sound: overflow");
+    const bool listed = PF_FindPrecache(sv.sound_precache, MAX_SOUNDS, name) >= 0;
+    if (SV_AddSoundPrecache(listed ? name : PF_LevelCopy(name)) == 0) PR_RaiseError("PF_precache_sound: overflow");
 }
 
 void PF_precache_model() {
     const char* name = NameArgument();
     PF_ReturnStringIndex(PF_Int(0));
-    if (FindListed(sv.model_precache, MAX_MODELS, name) >= 0) {
+    if (PF_FindPrecache(sv.model_precache, MAX_MODELS, name) >= 0) {
         if (sv.server_phase == SERVER_ACTIVE && pr_checkextension.value == 0)
             Con_Warning("PF_precache_model(\"%s\"): Precache should only be done in spawn functions\n", name);
         return;
@@ -60,7 +59,7 @@ void PF_precache_model() {
     if (sv.model_precache[MAX_MODELS - 1]) PR_RaiseError("PF_precache_model: overflow");
     if (sv.server_phase == SERVER_ACTIVE)
         Con_Warning("PF_precache_model(\"%s\"): Precache should only be done in spawn functions\n", name);
-    SV_AddModelPrecache(LevelCopy(name));
+    SV_AddModelPrecache(PF_LevelCopy(name));
 }
 
 void PF_lightstyle() {

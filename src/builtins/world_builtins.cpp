@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "builtins/args.h"
+#include "builtins/precache_builtins.h"
 #include "core/console.h"
 #include "core/entity_state.h"
 #include "core/host_cvars.h"
@@ -26,25 +27,6 @@ constexpr int GROWTH = 128;
 constexpr float DROP_DISTANCE = 256;
 constexpr int CURRENT_LOWEST = -14;
 constexpr int CURRENT_HIGHEST = -9;
-
-int FindModel(const char* name) {
-    for (int i = 0; i < MAX_MODELS && sv.model_precache[i]; ++i)
-        if (std::strcmp(sv.model_precache[i], name) == 0) return i;
-    return -1;
-}
-
-int FindSound(const char* name) {
-    for (int i = 0; i < MAX_SOUNDS && sv.sound_precache[i]; ++i)
-        if (std::strcmp(sv.sound_precache[i], name) == 0) return i;
-    return -1;
-}
-
-const char* LevelCopy(const char* name) {
-    const size_t length = std::strlen(name);
-    char* copy = static_cast<char*>(Hunk_Alloc(static_cast<int>(length + 1), "precache"));
-    std::memcpy(copy, name, length + 1);
-    return copy;
-}
 
 // An alpha field of 0 is opaque; anything else maps 0..1 onto 1..255, halves away from zero.
 uint8_t EncodedAlpha(float alpha) {
@@ -127,11 +109,11 @@ void PF_setsize() {
 void PF_setmodel() {
     edict_t* ed = PF_Edict(0);
     const char* name = PF_String(1);
-    int index = FindModel(name);
+    int index = PF_FindPrecache(sv.model_precache, MAX_MODELS, name);
     if (index < 0) {
         if (pr_checkextension.value == 0) PR_RaiseError("no precache: %s", name);
         Con_Warning("PF_setmodel(\"%s\"): Model was not precached\n", name);
-        index = SV_AddModelPrecache(LevelCopy(name));
+        index = SV_AddModelPrecache(PF_LevelCopy(name));
     }
     ED_Int(ed, FIELD_MODEL) = PR_RegisterEngineString(sv.model_precache[index]);
     ED_Float(ed, FIELD_MODELINDEX) = static_cast<float>(index);
@@ -164,7 +146,7 @@ void PF_droptofloor() {
 
 void PF_ambientsound() {
     const char* sample = PF_String(1);
-    const int index = FindSound(sample);
+    const int index = PF_FindPrecache(sv.sound_precache, MAX_SOUNDS, sample);
     if (index < 0) {
         Con_Printf("no precache: %s\n", sample);
         return;

@@ -200,6 +200,7 @@ constexpr stdbuiltin_t standard_rows[] = {
     {38, PF_ceil, SV | CL, "float(float v) ceil", false, 36},
     {41, PF_pointcontents, SV | CL, "float(vector v) pointcontents", false, 0},
     {43, PF_fabs, SV | CL, "float(float f) fabs", false, 18},
+    {44, PF_aim, SV, "vector(entity e, float speed) aim", true, 0},
     {45, PF_cvar, SV | CL, "float(string s) cvar", false, 14},
     {46, PF_localcmd, SV | CL, "void(string s) localcmd", false, 13},
     {47, PF_nextent, SV | CL, "entity(entity e) nextent", false, 37},

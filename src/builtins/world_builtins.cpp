@@ -17,6 +17,7 @@
 #include "server/hull_trace.h"
 #include "server/precache.h"
 #include "server/server.h"
+#include "server/server_cvars.h"
 #include "vm/interpreter.h"
 #include "vm/vm_strings.h"
 
@@ -27,6 +28,7 @@ constexpr int GROWTH = 128;
 constexpr float DROP_DISTANCE = 256;
 constexpr int CURRENT_LOWEST = -14;
 constexpr int CURRENT_HIGHEST = -9;
+constexpr float DAMAGE_AIM = 2;
 
 // An alpha field of 0 is opaque; anything else maps 0..1 onto 1..255, halves away from zero.
 uint8_t EncodedAlpha(float alpha) {
@@ -235,4 +237,56 @@ void PF_findradius() {
         chain = ed;
     }
     PF_ReturnInt(EDICT_TO_PROG(chain));
+}
+
+void PF_aim() {
+    edict_t* shooter = PF_Edict(0);
+    const vec3_t forward{
+        {pr_globals[GLOBAL_V_FORWARD].f, pr_globals[GLOBAL_V_FORWARD + 1].f, pr_globals[GLOBAL_V_FORWARD + 2].f}};
+    const vec3_t origin = ED_Vec(shooter, FIELD_ORIGIN);
+    const vec3_t start{{origin[0], origin[1], origin[2] + 20}};
+    const float shooter_team = ED_Float(shooter, FIELD_TEAM);
+    const auto may_aim_at = [&](edict_t* target) {
+        return ED_Float(target, FIELD_TAKEDAMAGE) == DAMAGE_AIM &&
+               (teamplay.value == 0 || shooter_team <= 0 || shooter_team != ED_Float(target, FIELD_TEAM));
+    };
+    const vec3_t end{{start[0] + forward[0] * 2048, start[1] + forward[1] * 2048, start[2] + forward[2] * 2048}};
+    const tracehit_t direct = SV_Move(start, vec3_origin, vec3_origin, end, MOVE_NORMAL, shooter);
+    if (direct.ent && may_aim_at(direct.ent)) {
+        PF_ReturnVector(forward);
+        return;
+    }
+    float best = sv_aim.value;
+    edict_t* chosen = nullptr;
+    for (int i = 1; i < pr_current_vm->num_edicts; ++i) {
+        edict_t* target = EDICT_NUM(i);
+        if (target == shooter || !may_aim_at(target)) continue;
+        const vec3_t o = ED_Vec(target, FIELD_ORIGIN);
+        const vec3_t mins = ED_Vec(target, FIELD_MINS);
+        const vec3_t maxs = ED_Vec(target, FIELD_MAXS);
+        vec3_t centre, dir;
+        for (int c = 0; c < 3; ++c) {
+            centre[c] = o[c] + (mins[c] + maxs[c]) * 0.5f;
+            dir[c] = centre[c] - start[c];
+        }
+        VectorNormalizeInPlace(dir);
+        const float dot = DotProduct(dir, forward);
+        if (dot < best) continue;
+        const tracehit_t trace = SV_Move(start, vec3_origin, vec3_origin, centre, MOVE_NORMAL, shooter);
+        if (trace.ent == target) {
+            best = dot;
+            chosen = target;
+        }
+    }
+    if (!chosen) {
+        PF_ReturnVector(forward);
+        return;
+    }
+    const vec3_t target_origin = ED_Vec(chosen, FIELD_ORIGIN);
+    vec3_t d;
+    for (int c = 0; c < 3; ++c) d[c] = target_origin[c] - origin[c];
+    const float k = DotProduct(d, forward);
+    vec3_t result{{forward[0] * k, forward[1] * k, d[2]}};
+    VectorNormalizeInPlace(result);
+    PF_ReturnVector(result);
 }

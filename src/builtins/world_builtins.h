@@ -17,6 +17,8 @@ void PF_traceline();
 void PF_pointcontents();
 // The solid edicts whose centre lies within the radius, chained through `chain` in falling number order.
 void PF_findradius();
+// v_forward, or the direction toward the best target within sv_aim of it.
+void PF_aim();
 void PF_ambientsound();
 // Keeps the entity's state among the level's static entities, which every client draws, and frees it.
 void PF_makestatic();

@@ -53,6 +53,9 @@ builtin void sprint(entity client, string s, ...) = 24;
 builtin void centerprint(entity client, string s, ...) = 73;
 builtin void setspawnparms(entity e) = 78;
 builtin entity findradius(vector org, float rad) = 22;
+builtin vector aim(entity e, float speed) = 44;
+builtin void makevectors(vector angles) = 1;
+var vector aimed;
 var entity made;
 var entity e1;
 var entity e2;
@@ -124,6 +127,13 @@ func void t_radius() {
     e3 = spawn(); e3.solid = 1; setorigin(e3, vec(0, 0, 0));
     made = spawn(); made.solid = 2; setorigin(made, vec(0, 0, 6));
     found = findradius(vec(0, 0, 0), 5);
+}
+func void t_aim() {
+    e1 = spawn(); e1.solid = 3; setsize(e1, vec(-16, -16, -24), vec(16, 16, 32)); setorigin(e1, vec(0, 0, 24));
+    e2 = spawn(); e2.solid = 3; e2.takedamage = 2; setsize(e2, vec(-16, -16, -24), vec(16, 16, 32));
+    setorigin(e2, vec(200, 40, 64));
+    makevectors(vec(0, 0, 0));
+    aimed = aim(e1, 1000);
 }
 func void t_ambient() {
     ambientsound(vec(4, 5, 6), "misc/hum.wav", 0.5, 3);
@@ -349,6 +359,16 @@ TEST_F(ServerBuiltinTest, FindradiusChainsTheSolidEdictsInRangeHighestFirst) {
     EXPECT_EQ(found, Global("e3")->i);  // distance 0, a trigger; e2 is not solid, made is 6 away
     EXPECT_EQ(ED_Int(PROG_TO_EDICT(found), FIELD_CHAIN), Global("e1")->i);  // exactly 5 away
     EXPECT_EQ(ED_Int(PROG_TO_EDICT(Global("e1")->i), FIELD_CHAIN), 0);
+}
+
+TEST_F(ServerBuiltinTest, AimTurnsTowardATargetNearTheLineOfFire) {
+    Cvar_Set("sv_aim", "0.9");
+    Call("t_aim");
+    // Off the line of fire, so the search finds it: the height difference (40) against the forward distance (200).
+    const kcvalue_t* aimed = Global("aimed");
+    EXPECT_FLOAT_EQ(aimed[0].f, 0.98058068f);
+    EXPECT_EQ(aimed[1].f, 0);
+    EXPECT_FLOAT_EQ(aimed[2].f, 0.19611613f);
 }
 
 std::string changes;

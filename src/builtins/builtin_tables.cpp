@@ -2,19 +2,24 @@
 // once its builtin works; the others arrive with the server, client, renderer and particle work they call.
 #include <array>
 
+#include "builtins/client_builtins.h"
 #include "builtins/colored_text.h"
 #include "builtins/cvar_builtins.h"
 #include "builtins/digest_builtins.h"
 #include "builtins/entity_builtins.h"
 #include "builtins/extensions.h"
 #include "builtins/file_builtins.h"
+#include "builtins/level_builtins.h"
 #include "builtins/math_builtins.h"
+#include "builtins/message_builtins.h"
+#include "builtins/precache_builtins.h"
 #include "builtins/registry.h"
 #include "builtins/sprintf.h"
 #include "builtins/standard_builtins.h"
 #include "builtins/string_buffers.h"
 #include "builtins/string_builtins.h"
 #include "builtins/tokenize.h"
+#include "builtins/world_builtins.h"
 
 namespace {
 
@@ -164,6 +169,9 @@ constexpr uint8_t CL = STDTABLE_CLIENT;
 // #28-#31) and the placeholder #79 are not declared for script authors.
 constexpr stdbuiltin_t standard_rows[] = {
     {1, PF_makevectors, SV | CL, "void(vector ang) makevectors", false, 0},
+    {2, PF_setorigin, SV | CL, "void(entity e, vector o) setorigin", false, 0},
+    {3, PF_setmodel, SV, "void(entity e, string m) setmodel", false, 0},
+    {4, PF_setsize, SV | CL, "void(entity e, vector min, vector max) setsize", false, 0},
     {6, PF_break, SV | CL, nullptr, false, 0},
     {7, PF_random, SV | CL, "float() random", false, 12},
     {9, PF_normalize, SV | CL, "vector(vector v) normalize", false, 0},
@@ -173,26 +181,52 @@ constexpr stdbuiltin_t standard_rows[] = {
     {13, PF_vectoyaw, SV | CL, "float(vector v) vectoyaw", false, 10},
     {14, PF_spawn, SV | CL, "entity() spawn", false, 22},
     {15, PF_remove, SV | CL, "void(entity e) remove", false, 23},
+    {16, PF_traceline, SV | CL, "void(vector v1, vector v2, float nomonsters, entity forent) traceline", false, 0},
     {18, PF_find, SV | CL, "entity(entity start, .string fld, string match) find", false, 24},
+    {19, PF_precache_sound, SV, "string(string s) precache_sound", false, 29},
+    {20, PF_precache_model, SV, "string(string s) precache_model", false, 0},
+    {22, PF_findradius, SV | CL, "entity(vector org, float rad) findradius", false, 0},
+    {24, PF_sprint, SV, "void(entity client, string s, ...) sprint", true, 0},
     {25, PF_dprint, SV | CL, "void(string s, ...) dprint", false, 16},
     {26, PF_ftos, SV | CL, "string(float f) ftos", false, 17},
     {27, PF_vtos, SV | CL, "string(vector v) vtos", false, 19},
     {29, PF_traceon, SV | CL, nullptr, false, 0},
     {30, PF_traceoff, SV | CL, nullptr, false, 0},
     {31, PF_eprint, SV | CL, nullptr, false, 0},
+    {34, PF_droptofloor, SV | CL, "float() droptofloor", false, 0},
+    {35, PF_lightstyle, SV, "void(float style, string value) lightstyle", false, 0},
     {36, PF_rint, SV | CL, "float(float v) rint", false, 34},
     {37, PF_floor, SV | CL, "float(float v) floor", false, 35},
     {38, PF_ceil, SV | CL, "float(float v) ceil", false, 36},
+    {41, PF_pointcontents, SV | CL, "float(vector v) pointcontents", false, 0},
     {43, PF_fabs, SV | CL, "float(float f) fabs", false, 18},
+    {44, PF_aim, SV, "vector(entity e, float speed) aim", true, 0},
     {45, PF_cvar, SV | CL, "float(string s) cvar", false, 14},
     {46, PF_localcmd, SV | CL, "void(string s) localcmd", false, 13},
     {47, PF_nextent, SV | CL, "entity(entity e) nextent", false, 37},
     {49, PF_changeyaw, SV | CL, "void() changeyaw", false, 0},
     {51, PF_vectoangles, SV | CL, "vector(vector v) vectoangles", false, 11},
+    {52, PF_WriteByte, SV, "void(float to, float f) WriteByte", true, 0},
+    {53, PF_WriteByte, SV, "void(float to, float f) WriteChar", true, 0},
+    {54, PF_WriteShort, SV, "void(float to, float f) WriteShort", true, 0},
+    {55, PF_WriteLong, SV, "void(float to, float f) WriteLong", true, 0},
+    {56, PF_WriteCoord, SV, "void(float to, float f) WriteCoord", true, 0},
+    {57, PF_WriteAngle, SV, "void(float to, float f) WriteAngle", true, 0},
+    {58, PF_WriteString, SV, "void(float to, string s) WriteString", true, 0},
+    {59, PF_WriteEntity, SV, "void(float to, entity s) WriteEntity", true, 0},
     {68, PF_precache_file, SV | CL, "string(string s) precache_file", false, 28},
+    {69, PF_makestatic, SV, "void(entity e) makestatic", false, 0},
+    {70, PF_changelevel, SV, "void(string s) changelevel", true, 0},
     {72, PF_cvar_set, SV | CL, "void(string var, string val) cvar_set", false, 15},
+    {73, PF_centerprint, SV, "void(entity client, string s, ...) centerprint", true, 0},
+    {74, PF_ambientsound, SV, "void(vector pos, string samp, float vol, float atten) ambientsound", false, 0},
+    {75, PF_precache_model, SV, "string(string s) precache_model2", false, 0},
+    {76, PF_precache_sound, SV, "string(string s) precache_sound2", false, 0},
     {77, PF_precache_file, SV | CL, "string(string s) precache_file2", false, 0},
+    {78, PF_setspawnparms, SV, "void(entity e) setspawnparms", true, 0},
     {79, PF_ReturnZero, SV, nullptr, false, 0},
+    {90, PF_centerprint, SV, nullptr, false, 0},
+    {92, PF_sprint, SV, nullptr, false, 0},
 };
 
 template <size_t N>

@@ -59,7 +59,7 @@ TEST_F(BuiltinTest, ServerDefinitionsDeclareTheSystemLayoutEntryPointsAndBuiltin
                              "reserved for engine use). */\nconst float EV_VOID = 0;\n",
                              "//.float items2;\n", "const float MSG_ENTITY = 5;\nconst float MSG_MULTICAST\t= 4;\n",
                              "const float FILE_WRITE = 2;\n\n\n//Vanilla Builtin list (reduced, so as to avoid "
-                             "conflicts)\nvoid(vector ang) makevectors = #1;\nfloat() random = #7;\n",
+                             "conflicts)\nvoid(vector ang) makevectors = #1;\nvoid(entity e, vector o) setorigin = #2;\n",
                              "\n\n//Builtin list\nvector(vector fwd, optional vector up) vectoangles2 = #51;\n",
                              "optional float s2ofs) strncmp = #228; /*\n\t\t0 when the texts match, else -1, never a "
                              "positive number.\n\t\tWith a length, compares at most that many bytes. */\n\n"

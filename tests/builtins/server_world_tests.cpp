@@ -1,0 +1,399 @@
+// The server builtins a level's spawn functions call: the precache lists, light styles, placing entities in the
+// collision world, static entities and ambient sounds, on a small map spawned as the map command does.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "builtins/registry.h"
+#include "core/cmd.h"
+#include "core/cmd_buffer.h"
+#include "core/cvar.h"
+#include "core/errors.h"
+#include "core/host_cvars.h"
+#include "core/hunk.h"
+#include "kit/map_builder.h"
+#include "kit/script_compiler.h"
+#include "models/model_table.h"
+#include "server/level_spawn.h"
+#include "server/server.h"
+#include "server/server_cvars.h"
+#include "support/core_fixture.h"
+#include "support/scratch_dir.h"
+#include "vm/edict.h"
+#include "vm/interpreter.h"
+#include "vm/vm_strings.h"
+
+namespace {
+
+constexpr const char* PROGRAM = R"(
+builtin void setorigin(entity e, vector o) = 2;
+builtin void setmodel(entity e, string m) = 3;
+builtin void setsize(entity e, vector low, vector high) = 4;
+builtin entity spawn() = 14;
+builtin string precache_sound(string s) = 19;
+builtin string precache_model(string s) = 20;
+builtin string ftos(float f) = 26;
+builtin float droptofloor() = 34;
+builtin void lightstyle(float style, string pattern) = 35;
+builtin void makestatic(entity e) = 69;
+builtin void ambientsound(vector pos, string sample, float volume, float attenuation) = 74;
+builtin string precache_model2(string s) = 75;
+builtin string precache_sound2(string s) = 76;
+builtin void WriteByte(float to, float f) = 52;
+builtin void WriteChar(float to, float f) = 53;
+builtin void WriteShort(float to, float f) = 54;
+builtin void WriteLong(float to, float f) = 55;
+builtin void WriteString(float to, string s) = 58;
+builtin void WriteEntity(float to, entity e) = 59;
+builtin entity edict_num(float n) = 459;
+builtin void changelevel(string s) = 70;
+builtin void traceline(vector v1, vector v2, float nomonsters, entity forent) = 16;
+builtin float pointcontents(vector v) = 41;
+builtin void sprint(entity client, string s, ...) = 24;
+builtin void centerprint(entity client, string s, ...) = 73;
+builtin void setspawnparms(entity e) = 78;
+builtin entity findradius(vector org, float rad) = 22;
+builtin vector aim(entity e, float speed) = 44;
+builtin void makevectors(vector angles) = 1;
+var vector aimed;
+var entity made;
+var entity e1;
+var entity e2;
+var entity e3;
+var entity found;
+var float result;
+var string text;
+func void worldspawn() {
+    precache_model("progs/torch.mdl");
+    text = precache_sound("misc/hum.wav");
+    precache_sound2("misc/hum.wav");
+    precache_model2("progs/torch.mdl");
+    precache_sound(ftos(12));
+    lightstyle(0, "m");
+    lightstyle(2, ftos(345));
+    lightstyle(64, "z");
+}
+func void func_door() { setmodel(self, self.model); }
+func void t_place() {
+    made = spawn();
+    setsize(made, vec(-16, -16, -24), vec(16, 16, 32));
+    setorigin(made, vec(10, 20, 100));
+    self = made;
+    result = droptofloor();
+}
+func void t_drop_outside() {
+    made = spawn();
+    setorigin(made, vec(0, 0, 1000));
+    self = made;
+    result = droptofloor();
+}
+func void t_backwards() { made = spawn(); setsize(made, vec(0, 0, 8), vec(0, 0, 4)); }
+func void t_bad_string() { precache_model(" x"); }
+func void t_unlisted_model() { made = spawn(); setmodel(made, "progs/other.mdl"); }
+func void t_unlisted_third() { made = spawn(); setmodel(made, "progs/third.mdl"); }
+func void t_static() {
+    made = spawn();
+    setmodel(made, "progs/torch.mdl");
+    setorigin(made, vec(1, 2, 3));
+    made.frame = 2;
+    makestatic(made);
+}
+func void t_write_init() {
+    WriteByte(3, 300);
+    WriteChar(3, -1);
+    WriteShort(3, 258);
+    WriteLong(3, -2);
+    WriteString(3, "hi");
+    WriteEntity(3, edict_num(2));
+}
+func void t_write_bad() { WriteByte(4, 1); }
+func void t_write_world() { msg_entity = world; WriteByte(1, 1); }
+func void t_write_idle_slot() { msg_entity = edict_num(1); WriteByte(1, 1); }
+func void t_changelevel_bad() { changelevel("a;quit"); changelevel("b\"c"); changelevel("d\ne"); }
+func void t_changelevel_twice() { changelevel("second"); changelevel("third"); }
+func void t_trace() { traceline(vec(10, 20, 100), vec(10, 20, -100), 0, world); }
+func void t_contents() { result = pointcontents(vec(0, 0, 100)) * 10 + pointcontents(vec(0, 0, -8)); }
+func void t_print() {
+    sprint(edict_num(1), "a", "b");
+    centerprint(edict_num(1), "c");
+    sprint(edict_num(2), "x");
+    sprint(world, "y");
+}
+func void t_parms() { setspawnparms(edict_num(1)); }
+func void t_parms_world() { setspawnparms(world); }
+func void t_radius() {
+    e1 = spawn(); e1.solid = 2; setorigin(e1, vec(3, 4, 0));
+    e2 = spawn(); e2.solid = 0; setorigin(e2, vec(0, 0, 0));
+    e3 = spawn(); e3.solid = 1; setorigin(e3, vec(0, 0, 0));
+    made = spawn(); made.solid = 2; setorigin(made, vec(0, 0, 6));
+    found = findradius(vec(0, 0, 0), 5);
+}
+func void t_aim() {
+    e1 = spawn(); e1.solid = 3; setsize(e1, vec(-16, -16, -24), vec(16, 16, 32)); setorigin(e1, vec(0, 0, 24));
+    e2 = spawn(); e2.solid = 3; e2.takedamage = 2; setsize(e2, vec(-16, -16, -24), vec(16, 16, 32));
+    setorigin(e2, vec(200, 40, 64));
+    makevectors(vec(0, 0, 0));
+    aimed = aim(e1, 1000);
+}
+func void t_ambient() {
+    ambientsound(vec(4, 5, 6), "misc/hum.wav", 0.5, 3);
+    ambientsound(vec(4, 5, 6), "misc/none.wav", 1, 1);
+}
+)";
+
+struct ServerBuiltinTest : testing::Test {
+    ServerBuiltinTest() {
+        kit::Map map;
+        map.textures.push_back(kit::FlatTexture("stone", 16, 16, 7));
+        kit::AddRoom(map.world, {-256, -256, 0}, {256, 256, 192}, 16, "stone");
+        kit::BrushEntity door;
+        door.keys = {{"classname", "func_door"}};
+        door.brushes.push_back(kit::BoxBrush({-8, -32, 0}, {8, 32, 96}, "stone"));
+        map.brush_entities.push_back(door);
+        map.lights.push_back({{0, 150, 100}, 300});
+        const kit::BuiltMap built = kit::BuildMap(map, kit::MapVariant::v29, "test");
+        dir.Write("ux1/maps/test.bsp", built.bsp);
+        dir.Write("ux1/default.cfg", "");
+        dir.Write("ux1/progs.dat", kit::ProgsFromScript(PROGRAM));
+        core.StartFiles(dir.path.string());
+        for (cvar_t* var : {&developer, &deathmatch, &coop, &skill, &max_edicts}) Cvar_RegisterVariable(var);
+        Cvar_Set("developer", "2");
+        PR_InitBuiltins();
+        Mod_Init();
+        SV_Init();
+        Host_SetupMaxClients();
+        Hunk_Alloc(0, "-HOST_HUNKLEVEL-");
+        host_hunklevel = Hunk_LowMark();
+        PR_SwitchKCVM(nullptr);
+        PR_SwitchKCVM(&sv.kcvm);
+        SV_SpawnServer("test");
+        spawn_output = core.Output();
+    }
+
+    ~ServerBuiltinTest() override {
+        PR_SwitchKCVM(nullptr);
+        PR_ReleaseProgs(&sv.kcvm);
+    }
+
+    std::string Call(const char* function) {
+        const progsfunction_t* f = ED_LookupFunction(function);
+        EXPECT_NE(f, nullptr) << function;
+        if (f) PR_ExecuteProgram(static_cast<int>(f - sv.kcvm.functions));
+        return core.Output();
+    }
+
+    kcvalue_t* Global(const char* name) {
+        const progsdef_t* def = ED_LookupGlobalDef(name);
+        EXPECT_NE(def, nullptr) << name;
+        static kcvalue_t none[3];
+        return def ? &sv.kcvm.globals[def->ofs] : none;
+    }
+
+    edict_t* Made() { return PROG_TO_EDICT(Global("made")->i); }
+
+    ScratchDir dir;
+    CoreFixture core;
+    std::string spawn_output;
+};
+
+bool Contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+TEST_F(ServerBuiltinTest, PrecachesFillTheListsOnceEachWithTheirOwnCopies) {
+    ASSERT_TRUE(sv.active);
+    EXPECT_STREQ(sv.model_precache[1], "maps/test.bsp");
+    EXPECT_STREQ(sv.model_precache[2], "*1");
+    EXPECT_STREQ(sv.model_precache[3], "progs/torch.mdl");
+    EXPECT_STREQ(sv.model_precache[4], "progs/player.mdl");
+    EXPECT_EQ(sv.model_precache[5], nullptr);
+    EXPECT_STREQ(sv.sound_precache[1], "misc/hum.wav");
+    EXPECT_STREQ(sv.sound_precache[2], "12");
+    EXPECT_EQ(sv.sound_precache[3], nullptr);
+    EXPECT_EQ(PR_GetString(Global("text")->i), std::string("misc/hum.wav"));
+    // A temp string handed to a list is copied: the ring taking every buffer again changes nothing.
+    for (int i = 0; i < PR_TEMPSTRING_COUNT; ++i) PR_GetTempString()[0] = 'x';
+    EXPECT_STREQ(sv.sound_precache[2], "12");
+    EXPECT_STREQ(sv.lightstyles[2], "345");
+}
+
+TEST_F(ServerBuiltinTest, LightStylesSetTheirPatternAndRefuseOutOfRange) {
+    EXPECT_STREQ(sv.lightstyles[0], "m");
+    EXPECT_STREQ(sv.lightstyles[2], "345");
+    EXPECT_EQ(sv.lightstyles[1], nullptr);
+    EXPECT_TRUE(Contains(spawn_output, "PF_lightstyle: invalid style 64")) << spawn_output;
+}
+
+TEST_F(ServerBuiltinTest, SetmodelTakesABrushModelsBoundsAndDroptofloorLandsOnTheFloor) {
+    edict_t* door = EDICT_NUM(svs.maxclients + 1);
+    EXPECT_EQ(ED_Float(door, FIELD_MODELINDEX), 2);
+    EXPECT_STREQ(PR_GetString(ED_Int(door, FIELD_MODEL)), "*1");
+    const float* mins = ED_Vector(door, FIELD_MINS);
+    const float* size = ED_Vector(door, FIELD_SIZE);
+    // A brush model's clip bounds reach one unit past its faces.
+    EXPECT_EQ(mins[0], -9);
+    EXPECT_EQ(mins[1], -33);
+    EXPECT_EQ(mins[2], -1);
+    EXPECT_EQ(size[0], 18);
+    EXPECT_EQ(size[1], 66);
+    EXPECT_EQ(size[2], 98);
+
+    Call("t_place");
+    EXPECT_EQ(Global("result")->f, 1);
+    const float* origin = ED_Vector(Made(), FIELD_ORIGIN);
+    EXPECT_EQ(origin[0], 10);
+    EXPECT_EQ(origin[1], 20);
+    // The trace stops its distance epsilon above the floor.
+    EXPECT_EQ(origin[2], 24.03125f);
+    EXPECT_EQ(static_cast<int>(ED_Float(Made(), FIELD_FLAGS)) & 512, 512);
+    EXPECT_EQ(ED_Vector(Made(), FIELD_SIZE)[2], 56);
+
+    Call("t_drop_outside");
+    EXPECT_EQ(Global("result")->f, 0);
+    EXPECT_EQ(ED_Vector(Made(), FIELD_ORIGIN)[2], 1000);
+}
+
+TEST_F(ServerBuiltinTest, BadArgumentsEndTheRunWithTheirError) {
+    struct Case {
+        const char* function;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"t_backwards", "backwards mins/maxs"},
+        {"t_bad_string", "Bad string"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_THROW(Call(c.function), HostError) << c.function;
+        EXPECT_TRUE(Contains(core.Output(), c.message)) << c.function;
+    }
+}
+
+TEST_F(ServerBuiltinTest, AnUnlistedModelIsAddedWithAWarningOnlyWithExtensions) {
+    EXPECT_TRUE(Contains(Call("t_unlisted_model"), "PF_setmodel(\"progs/other.mdl\"): Model was not precached"));
+    EXPECT_STREQ(sv.model_precache[5], "progs/other.mdl");
+    EXPECT_EQ(ED_Float(Made(), FIELD_MODELINDEX), 5);
+
+    Cvar_Set("pr_checkextension", "0");
+    EXPECT_THROW(Call("t_unlisted_third"), HostError);
+    EXPECT_TRUE(Contains(core.Output(), "no precache: progs/third.mdl"));
+    EXPECT_EQ(sv.model_precache[6], nullptr);
+}
+
+TEST_F(ServerBuiltinTest, MakestaticKeepsTheStateAndFreesTheEntity) {
+    Call("t_static");
+    ASSERT_EQ(sv.num_statics, 1);
+    const entitystate_t& s = sv.statics[0];
+    EXPECT_EQ(s.modelindex, 3);
+    EXPECT_EQ(s.frame, 2);
+    EXPECT_EQ(s.origin[0], 1);
+    EXPECT_EQ(s.origin[2], 3);
+    EXPECT_EQ(s.scale, 16);
+    EXPECT_EQ(s.colormod[0], 32);
+    EXPECT_EQ(s.alpha, 0);
+    EXPECT_TRUE(Made()->free);
+}
+
+TEST_F(ServerBuiltinTest, WritesAppendTheirBytesToTheChosenMessage) {
+    const int start = sv.signon_buffer.cursize;
+    Call("t_write_init");
+    const std::string expected("\x2c\xff\x02\x01\xfe\xff\xff\xffhi\0\x02\x00", 13);
+    ASSERT_EQ(sv.signon_buffer.cursize - start, 13);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(sv.signon_buffer.data) + start, 13), expected);
+
+    // A slot that never connected has no message to write to: the data goes nowhere.
+    const int reliable = svs.clients[0].reliable.cursize;
+    Call("t_write_idle_slot");
+    EXPECT_EQ(svs.clients[0].reliable.cursize, reliable);
+
+    struct Case {
+        const char* function;
+        const char* message;
+    };
+    for (const Case& c :
+         {Case{"t_write_bad", "WriteDest: bad destination"}, Case{"t_write_world", "WriteDest: not a client"}}) {
+        EXPECT_THROW(Call(c.function), HostError) << c.function;
+        EXPECT_TRUE(Contains(core.Output(), c.message)) << c.function;
+    }
+}
+
+TEST_F(ServerBuiltinTest, TracelineFillsTheTraceGlobalsAndPointcontentsReadsTheWorld) {
+    Call("t_trace");
+    EXPECT_FLOAT_EQ(Global("trace_fraction")->f, 0.49984375f);  // stopped the epsilon short of the floor
+    const kcvalue_t* end = Global("trace_endpos");
+    EXPECT_EQ(end[0].f, 10);
+    EXPECT_EQ(end[2].f, 0.03125f);
+    EXPECT_EQ(Global("trace_plane_normal")[2].f, 1);
+    EXPECT_EQ(Global("trace_ent")->i, 0);
+    EXPECT_EQ(Global("trace_startsolid")->f, 0);
+
+    Call("t_contents");
+    EXPECT_EQ(Global("result")->f, -12);  // empty (-1) above the floor, solid (-2) inside it
+}
+
+TEST_F(ServerBuiltinTest, PrintsReachAnActiveSlotOnlyAndSpawnParmsCopyOut) {
+    svclient_t* client = &svs.clients[0];
+    // A connected slot, as the connection sets it up.
+    client->active = 1;
+    client->reliable = {true, false, client->reliable_data, CLIENT_RELIABLE_SIZE, 0};
+    client->spawn_parms[0] = 7;
+    client->spawn_parms[15] = 9;
+    const int start = client->reliable.cursize;
+    EXPECT_TRUE(Contains(Call("t_print"), "tried to sprint to a non-client"));
+    ASSERT_EQ(client->reliable.cursize - start, 7);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(client->reliable.data) + start, 7), std::string("\x08"
+                                                                                                        "ab\0\x1a"
+                                                                                                        "c\0",
+                                                                                                        7));
+    EXPECT_EQ(svs.clients[1].reliable.cursize, 0);
+
+    Call("t_parms");
+    EXPECT_EQ(Global("parm1")->f, 7);
+    EXPECT_EQ(Global("parm16")->f, 9);
+    EXPECT_THROW(Call("t_parms_world"), HostError);
+    EXPECT_TRUE(Contains(core.Output(), "Entity is not a client"));
+}
+
+TEST_F(ServerBuiltinTest, FindradiusChainsTheSolidEdictsInRangeHighestFirst) {
+    Call("t_radius");
+    const int found = Global("found")->i;
+    EXPECT_EQ(found, Global("e3")->i);  // distance 0, a trigger; e2 is not solid, made is 6 away
+    EXPECT_EQ(ED_Int(PROG_TO_EDICT(found), FIELD_CHAIN), Global("e1")->i);  // exactly 5 away
+    EXPECT_EQ(ED_Int(PROG_TO_EDICT(Global("e1")->i), FIELD_CHAIN), 0);
+}
+
+TEST_F(ServerBuiltinTest, AimTurnsTowardATargetNearTheLineOfFire) {
+    Cvar_Set("sv_aim", "0.9");
+    Call("t_aim");
+    // Off the line of fire, so the search finds it: the height difference (40) against the forward distance (200).
+    const kcvalue_t* aimed = Global("aimed");
+    EXPECT_FLOAT_EQ(aimed[0].f, 0.98058068f);
+    EXPECT_EQ(aimed[1].f, 0);
+    EXPECT_FLOAT_EQ(aimed[2].f, 0.19611613f);
+}
+
+std::string changes;
+
+TEST_F(ServerBuiltinTest, ChangelevelQueuesOneSafeMapName) {
+    Cmd_AddCommand("changelevel", [] { changes += std::string(Cmd_Args()) + "|"; });
+    Call("t_changelevel_bad");
+    Cbuf_Execute();
+    EXPECT_EQ(changes, "");
+    EXPECT_EQ(svs.changelevel_issued, 0);
+
+    Call("t_changelevel_twice");
+    Cbuf_Execute();
+    EXPECT_EQ(changes, "second|");
+    EXPECT_EQ(svs.changelevel_issued, 1);
+}
+
+TEST_F(ServerBuiltinTest, AmbientsoundKeepsPrecachedSoundsOnly) {
+    EXPECT_TRUE(Contains(Call("t_ambient"), "no precache: misc/none.wav"));
+    ASSERT_EQ(sv.num_ambient_sounds, 1);
+    const ambientsound_t& a = sv.ambient_sounds[0];
+    EXPECT_EQ(a.soundindex, 1);
+    EXPECT_EQ(a.origin[1], 5);
+    EXPECT_EQ(a.volume, 0.5f);
+    EXPECT_EQ(a.attenuation, 3);
+}
+
+}  // namespace

@@ -50,26 +50,27 @@ TEST_F(BuiltinTest, ServerDefinitionsDeclareTheSystemLayoutEntryPointsAndBuiltin
                              ".string\t\tnoise, noise1, noise2, noise3;\nvoid\t\tend_sys_fields;\n"
                              "#endif\n"}),
               std::string::npos);
-    EXPECT_NE(InOrder(text, {"//Common entry points\nvoid(string cmdtext) GameCommand\nvoid() EndFrame\n\n\n"
-                             "//Serverside entry points\nvoid(string cmd) SV_ParseClientCommand\n"
-                             "void() SV_RunClientCommand\nfloat time;\nfloat frametime;\nfloat input_timelength;\n",
-                             "const float CONTENT_SKY = -6;\n__used var float physics_mode = 2;\n",
-                             "const float MF_ROCKET\t\t\t= 0x1;\n",
-                             "const float STAT_USER = 32;\t\t\t/* Custom user stats start here (lower values are "
-                             "reserved for engine use). */\nconst float EV_VOID = 0;\n",
-                             "//.float items2;\n", "const float MSG_ENTITY = 5;\nconst float MSG_MULTICAST\t= 4;\n",
-                             "const float FILE_WRITE = 2;\n\n\n//Vanilla Builtin list (reduced, so as to avoid "
-                             "conflicts)\nvoid(vector ang) makevectors = #1;\nvoid(entity e, vector o) setorigin = #2;\n",
-                             "\n\n//Builtin list\nvector(vector fwd, optional vector up) vectoangles2 = #51;\n",
-                             "optional float s2ofs) strncmp = #228; /*\n\t\t0 when the texts match, else -1, never a "
-                             "positive number.\n\t\tWith a length, compares at most that many bytes. */\n\n"
-                             "float(string s1, string s2) strcmp = #228;\n",
-                             "vector(vector v1, vector v2) crossproduct = #0;\n",
-                             "//Builtin Stubs List (these are present for simpler compatibility, but not properly "
-                             "supported in Korvathane at this time).\n/*\nfloat(string uril, float id, optional string "
-                             "postmimetype, optional string postdata) uri_get = #513;\n*/\n\n\n"
-                             "//Reset this back to normal.\n#pragma noref 0\n"}),
-              std::string::npos);
+    EXPECT_NE(
+        InOrder(text, {"//Common entry points\nvoid(string cmdtext) GameCommand\nvoid() EndFrame\n\n\n"
+                       "//Serverside entry points\nvoid(string cmd) SV_ParseClientCommand\n"
+                       "void() SV_RunClientCommand\nfloat time;\nfloat frametime;\nfloat input_timelength;\n",
+                       "const float CONTENT_SKY = -6;\n__used var float physics_mode = 2;\n",
+                       "const float MF_ROCKET\t\t\t= 0x1;\n",
+                       "const float STAT_USER = 32;\t\t\t/* Custom user stats start here (lower values are "
+                       "reserved for engine use). */\nconst float EV_VOID = 0;\n",
+                       "//.float items2;\n", "const float MSG_ENTITY = 5;\nconst float MSG_MULTICAST\t= 4;\n",
+                       "const float FILE_WRITE = 2;\n\n\n//Vanilla Builtin list (reduced, so as to avoid "
+                       "conflicts)\nvoid(vector ang) makevectors = #1;\nvoid(entity e, vector o) setorigin = #2;\n",
+                       "\n\n//Builtin list\nvector(vector fwd, optional vector up) vectoangles2 = #51;\n",
+                       "optional float s2ofs) strncmp = #228; /*\n\t\t0 when the texts match, else -1, never a "
+                       "positive number.\n\t\tWith a length, compares at most that many bytes. */\n\n"
+                       "float(string s1, string s2) strcmp = #228;\n",
+                       "vector(vector v1, vector v2) crossproduct = #0;\n",
+                       "//Builtin Stubs List (these are present for simpler compatibility, but not properly "
+                       "supported in Korvathane at this time).\n/*\nfloat(string uril, float id, optional string "
+                       "postmimetype, optional string postdata) uri_get = #513;\n*/\n\n\n"
+                       "//Reset this back to normal.\n#pragma noref 0\n"}),
+        std::string::npos);
     EXPECT_FALSE(Contains(text, "CSKC_Init")) << "a server file declares no client entry points";
     EXPECT_FALSE(Contains(text, "= #6;")) << "the debugging builtins are not offered";
     EXPECT_EQ(text.find("uri_get"), text.rfind("uri_get")) << "a stub is declared only in the stubs comment";

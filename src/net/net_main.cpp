@@ -154,6 +154,21 @@ void WaitForAcknowledgements() {
     }
 }
 
+// What both kinds of send share: the refusals, the network time, and the count of messages that left the machine.
+int SendThroughDriver(ksocket_t* sock, sizebuf_t* data, bool reliable) {
+    if (!sock) return -1;
+    if (sock->disconnected) {
+        Con_Printf("NET_SendMessage: disconnected socket\n");
+        return -1;
+    }
+    SetNetTime();
+    net_current_driver = sock->netDriver;
+    const netdriver_t& driver = net_driver_table[sock->netDriver];
+    const int result = reliable ? driver.SendMessage(sock, data) : driver.SendUnreliableMessage(sock, data);
+    if (result == 1 && !IsLoopback(sock)) ++(reliable ? net_counts.reliableSent : net_counts.unreliableSent);
+    return result;
+}
+
 }  // namespace
 
 void NET_Init() {
@@ -317,29 +332,11 @@ int NET_GetMessage(ksocket_t* sock) {
 }
 
 int NET_SendMessage(ksocket_t* sock, sizebuf_t* data) {
-    if (!sock) return -1;
-    if (sock->disconnected) {
-        Con_Printf("NET_SendMessage: disconnected socket\n");
-        return -1;
-    }
-    SetNetTime();
-    net_current_driver = sock->netDriver;
-    const int result = net_driver_table[sock->netDriver].SendMessage(sock, data);
-    if (result == 1 && !IsLoopback(sock)) net_counts.reliableSent++;
-    return result;
+    return SendThroughDriver(sock, data, true);
 }
 
 int NET_SendUnreliableMessage(ksocket_t* sock, sizebuf_t* data) {
-    if (!sock) return -1;
-    if (sock->disconnected) {
-        Con_Printf("NET_SendMessage: disconnected socket\n");
-        return -1;
-    }
-    SetNetTime();
-    net_current_driver = sock->netDriver;
-    const int result = net_driver_table[sock->netDriver].SendUnreliableMessage(sock, data);
-    if (result == 1 && !IsLoopback(sock)) net_counts.unreliableSent++;
-    return result;
+    return SendThroughDriver(sock, data, false);
 }
 
 bool NET_CanSendMessage(ksocket_t* sock) {

@@ -1,11 +1,14 @@
 #include "halvern_process.h"
 
+#include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -14,6 +17,25 @@ namespace {
 std::filesystem::path ProgramPath() {
     // The test program sits in <build>/tests, the engine in <build>.
     return std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "halvern";
+}
+
+// The free port is chosen before the fork, so the text it is kept in outlives the call.
+std::vector<std::string> ProgramArguments(const std::vector<std::string>& arguments) {
+    const bool names_network = std::any_of(arguments.begin(), arguments.end(), [](const std::string& argument) {
+        return argument == "-port" || argument == "-udpport" || argument == "-ipxport" || argument == "-nolan";
+    });
+    std::vector<std::string> result;
+    // First, so that it never ends the text of a "+" command.
+    if (!names_network) result = {"-port", std::to_string(FreeUdpPort())};
+    result.insert(result.end(), arguments.begin(), arguments.end());
+    return result;
+}
+
+std::vector<char*> ArgumentPointers(const std::string& program, const std::vector<std::string>& arguments) {
+    std::vector<char*> argv = {const_cast<char*>(program.c_str())};
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    return argv;
 }
 
 double Now() {
@@ -29,6 +51,7 @@ processresult_t RunHalvern(const std::filesystem::path& directory, const std::ve
     int in[2], out[2], err[2];
     if (pipe(in) || pipe(out) || pipe(err)) throw std::runtime_error("pipe failed");
     const std::string program = ProgramPath();
+    const std::vector<std::string> full_arguments = ProgramArguments(arguments);
     const pid_t child = fork();
     if (child == 0) {
         dup2(in[0], STDIN_FILENO);
@@ -38,9 +61,7 @@ processresult_t RunHalvern(const std::filesystem::path& directory, const std::ve
         if (chdir(directory.c_str()) != 0) _exit(126);
         unsetenv("DISPLAY");
         unsetenv("WAYLAND_DISPLAY");
-        std::vector<char*> argv = {const_cast<char*>(program.c_str())};
-        for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-        argv.push_back(nullptr);
+        std::vector<char*> argv = ArgumentPointers(program, full_arguments);
         execv(program.c_str(), argv.data());
         _exit(127);
     }
@@ -105,28 +126,35 @@ bool ReadSome(runninghalvern_t& run, double deadline) {
 
 runninghalvern_t StartHalvern(const std::filesystem::path& directory, const std::vector<std::string>& arguments,
                               const std::vector<std::string>& environment) {
-    int out[2];
-    if (pipe(out)) throw std::runtime_error("pipe failed");
+    int in[2], out[2];
+    if (pipe(in) || pipe(out)) throw std::runtime_error("pipe failed");
     const std::string program = ProgramPath();
+    const std::vector<std::string> full_arguments = ProgramArguments(arguments);
     const pid_t child = fork();
     if (child == 0) {
+        dup2(in[0], STDIN_FILENO);
         dup2(out[1], STDOUT_FILENO);
         dup2(out[1], STDERR_FILENO);
-        close(out[0]);
-        close(out[1]);
+        for (int fd : {in[0], in[1], out[0], out[1]}) close(fd);
         for (const std::string& setting : environment) putenv(const_cast<char*>(setting.c_str()));
         if (chdir(directory.c_str()) != 0) _exit(126);
-        std::vector<char*> argv = {const_cast<char*>(program.c_str())};
-        for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-        argv.push_back(nullptr);
+        std::vector<char*> argv = ArgumentPointers(program, full_arguments);
         execv(program.c_str(), argv.data());
         _exit(127);
     }
+    close(in[0]);
     close(out[1]);
+    signal(SIGPIPE, SIG_IGN);
     runninghalvern_t run;
     run.pid = child;
+    run.input = in[1];
     run.output = out[0];
     return run;
+}
+
+bool SendInput(runninghalvern_t& run, const std::string& text) {
+    if (run.input < 0) return false;
+    return write(run.input, text.data(), text.size()) == static_cast<ssize_t>(text.size());
 }
 
 bool WaitForOutput(runninghalvern_t& run, const std::string& wanted, int timeout_seconds) {
@@ -138,6 +166,10 @@ bool WaitForOutput(runninghalvern_t& run, const std::string& wanted, int timeout
 }
 
 int WaitForExit(runninghalvern_t& run, int timeout_seconds) {
+    if (run.input >= 0) {
+        close(run.input);
+        run.input = -1;
+    }
     // The output is read to its end, so that the program never blocks on a full pipe.
     const double end_of_output = Now() + timeout_seconds;
     while (ReadSome(run, end_of_output)) {
@@ -155,4 +187,20 @@ int WaitForExit(runninghalvern_t& run, int timeout_seconds) {
     }
     run.pid = -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+int FreeUdpPort() {
+    const int probe = socket(AF_INET, SOCK_DGRAM, 0);
+    if (probe < 0) throw std::runtime_error("socket failed");
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_ANY);
+    socklen_t length = sizeof address;
+    if (bind(probe, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+        getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        close(probe);
+        throw std::runtime_error("no free UDP port");
+    }
+    close(probe);
+    return ntohs(address.sin_port);
 }

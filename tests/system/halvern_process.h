@@ -14,6 +14,9 @@ struct processresult_t {
     std::string err;
 };
 
+// A run that names no port (`-port`, `-udpport`, `-ipxport`) and no `-nolan` is given `-port` with a free port, so
+// runs in parallel never share the default UDP port; a test of the network chooses its own with `FreeUdpPort`.
+//
 // Ends the program after `timeout_seconds`. Runs without a display, so a fatal error shows no message box.
 processresult_t RunHalvern(const std::filesystem::path& directory, const std::vector<std::string>& arguments,
                            const std::string& input, int timeout_seconds = 15);
@@ -22,6 +25,7 @@ processresult_t RunHalvern(const std::filesystem::path& directory, const std::ve
 // test's environment, display included; standard error joins standard output.
 struct runninghalvern_t {
     pid_t pid = -1;
+    int input = -1;  // the program's standard input, open until `WaitForExit`
     int output = -1;
     std::string text;  // everything read so far
 };
@@ -29,7 +33,12 @@ struct runninghalvern_t {
 // `environment` holds "NAME=value" settings for the program alone.
 runninghalvern_t StartHalvern(const std::filesystem::path& directory, const std::vector<std::string>& arguments,
                               const std::vector<std::string>& environment = {});
+// Writes to the program's standard input; false when it could not.
+bool SendInput(runninghalvern_t& run, const std::string& text);
 // Reads on until the output holds `wanted`; false when it does not within `timeout_seconds` or the program ended.
 bool WaitForOutput(runninghalvern_t& run, const std::string& wanted, int timeout_seconds = 30);
 // The exit code once the program ends by itself within `timeout_seconds`, else -1 after killing it.
 int WaitForExit(runninghalvern_t& run, int timeout_seconds = 30);
+
+// A UDP port that nothing on this machine holds at the moment of asking.
+int FreeUdpPort();

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <initializer_list>
 
 #include "core/console.h"
 #include "core/errors.h"
@@ -71,33 +72,34 @@ void SetShaders(shadermodule_t vertex, shadermodule_t fragment) {
     state.info.stageCount = 2;
 }
 
-// Vertex formats: position, texture coordinates and colour of the 2D, particle and sprite vertices.
-void SetBasicVertexFormat() {
-    state.bindings[0] = {0, 24, VK_VERTEX_INPUT_RATE_VERTEX};
-    state.attributes[0] = {0, 0, VK_FORMAT_R32G32B32_SFLOAT, 0};
-    state.attributes[1] = {1, 0, VK_FORMAT_R32G32_SFLOAT, 12};
-    state.attributes[2] = {2, 0, VK_FORMAT_R8G8B8A8_UNORM, 20};
+// One interleaved vertex buffer of `stride` bytes per vertex.
+void SetInterleavedVertexFormat(uint32_t stride, std::initializer_list<VkVertexInputAttributeDescription> attributes) {
+    state.bindings[0] = {0, stride, VK_VERTEX_INPUT_RATE_VERTEX};
+    uint32_t count = 0;
+    for (const VkVertexInputAttributeDescription& attribute : attributes) state.attributes[count++] = attribute;
     state.vertex_input.vertexBindingDescriptionCount = 1;
-    state.vertex_input.vertexAttributeDescriptionCount = 3;
+    state.vertex_input.vertexAttributeDescriptionCount = count;
 }
 
+// Position, texture coordinates and colour of the 2D, particle and sprite vertices.
+void SetBasicVertexFormat() {
+    SetInterleavedVertexFormat(24, {{0, 0, VK_FORMAT_R32G32B32_SFLOAT, 0},
+                                    {1, 0, VK_FORMAT_R32G32_SFLOAT, 12},
+                                    {2, 0, VK_FORMAT_R8G8B8A8_UNORM, 20}});
+}
+
+// Position, texture and lightmap coordinates.
 void SetWorldVertexFormat() {
-    state.bindings[0] = {0, 28, VK_VERTEX_INPUT_RATE_VERTEX};
-    state.attributes[0] = {0, 0, VK_FORMAT_R32G32B32_SFLOAT, 0};
-    state.attributes[1] = {1, 0, VK_FORMAT_R32G32_SFLOAT, 12};
-    state.attributes[2] = {2, 0, VK_FORMAT_R32G32_SFLOAT, 20};
-    state.vertex_input.vertexBindingDescriptionCount = 1;
-    state.vertex_input.vertexAttributeDescriptionCount = 3;
+    SetInterleavedVertexFormat(28, {{0, 0, VK_FORMAT_R32G32B32_SFLOAT, 0},
+                                    {1, 0, VK_FORMAT_R32G32_SFLOAT, 12},
+                                    {2, 0, VK_FORMAT_R32G32_SFLOAT, 20}});
 }
 
 void SetSkyVertexFormat() {
-    state.bindings[0] = {0, 32, VK_VERTEX_INPUT_RATE_VERTEX};
-    state.attributes[0] = {0, 0, VK_FORMAT_R32G32B32_SFLOAT, 0};
-    state.attributes[1] = {1, 0, VK_FORMAT_R32G32_SFLOAT, 12};
-    state.attributes[2] = {2, 0, VK_FORMAT_R32G32_SFLOAT, 20};
-    state.attributes[3] = {3, 0, VK_FORMAT_R8G8B8A8_UNORM, 28};
-    state.vertex_input.vertexBindingDescriptionCount = 1;
-    state.vertex_input.vertexAttributeDescriptionCount = 4;
+    SetInterleavedVertexFormat(32, {{0, 0, VK_FORMAT_R32G32B32_SFLOAT, 0},
+                                    {1, 0, VK_FORMAT_R32G32_SFLOAT, 12},
+                                    {2, 0, VK_FORMAT_R32G32_SFLOAT, 20},
+                                    {3, 0, VK_FORMAT_R8G8B8A8_UNORM, 28}});
 }
 
 void SetAliasVertexFormat() {

@@ -61,22 +61,9 @@ kit::AliasModel Quad() {
     return model;
 }
 
-std::string LoadBytesError(int mark, const kit::Bytes& bytes) {
-    Mod_ClearForNewMap();
-    Hunk_FreeToLowMark(mark);
-    model_t* model = Mod_FindName("progs/m.mdl");
-    if (model->cachelink.data) Cache_Free(&model->cachelink, true);
-    currentmodel = model;
-    COM_FileBaseName(model->name, currentbasename, sizeof currentbasename);
-    std::vector<uint8_t> exact(bytes.begin(), bytes.end());
-    try {
-        Mod_LoadAliasModel(model, exact.data(), static_cast<int>(exact.size()));
-    } catch (const HostError& error) {
-        return error.what();
-    } catch (const SysError& error) {
-        return error.what();
-    }
-    return "(loaded)";
+// The error that loading these bytes as an alias model (progs/m.mdl) gives, or "(loaded)".
+std::string LoadBytesError(ModelFixture& fixture, const kit::Bytes& bytes) {
+    return fixture.LoadBytesError("progs/m.mdl", bytes, Mod_LoadAliasModel);
 }
 
 }  // namespace
@@ -171,11 +158,11 @@ TEST(AliasModels, LimitsAreFatalWithTheirNumbers) {
          }),
          "Mod_LoadModel: progs/m.mdl is damaged (frame 0 is a group of 0 poses)"},
     };
-    for (const auto& c : cases) EXPECT_EQ(LoadBytesError(fixture.levelmark, c.file), c.error);
+    for (const auto& c : cases) EXPECT_EQ(LoadBytesError(fixture, c.file), c.error);
     // The normal index past the table reads as normal 0.
     kit::AliasModel model = Quad();
     model.frames[0].poses[0].vertices[0].normal = 200;
-    EXPECT_EQ(LoadBytesError(fixture.levelmark, kit::AliasModelFile(model)), "(loaded)");
+    EXPECT_EQ(LoadBytesError(fixture, kit::AliasModelFile(model)), "(loaded)");
 }
 
 TEST(AliasModels, EveryCutIsRefused) {
@@ -184,10 +171,10 @@ TEST(AliasModels, EveryCutIsRefused) {
     model.skins.push_back({{std::vector<uint8_t>(64, 1), std::vector<uint8_t>(64, 2)}, {0.1f, 0.2f}, true});
     model.frames.push_back({model.frames[0].poses, {0.1f}, true});
     const kit::Bytes file = kit::AliasModelFile(model);
-    ASSERT_EQ(LoadBytesError(fixture.levelmark, file), "(loaded)");
+    ASSERT_EQ(LoadBytesError(fixture, file), "(loaded)");
     for (size_t length = 0; length < file.size(); ++length) {
         const std::string error =
-            LoadBytesError(fixture.levelmark, kit::Bytes(file.begin(), file.begin() + static_cast<long>(length)));
+            LoadBytesError(fixture, kit::Bytes(file.begin(), file.begin() + static_cast<long>(length)));
         EXPECT_TRUE(error.starts_with("Mod_LoadModel: progs/m.mdl is damaged (")) << length << ": " << error;
     }
 }
@@ -208,7 +195,7 @@ TEST(AliasModels, SkinGroupsFillFourSlots) {
     std::vector<std::vector<uint8_t>> six;
     for (uint8_t i = 0; i < 6; ++i) six.push_back(image(static_cast<uint8_t>(10 + i)));
     model.skins.push_back({six, {1, 2, 3, 4, 5, 6}, true});
-    ASSERT_EQ(LoadBytesError(fixture.levelmark, kit::AliasModelFile(model)), "(loaded)");
+    ASSERT_EQ(LoadBytesError(fixture, kit::AliasModelFile(model)), "(loaded)");
     const auto* header = static_cast<const aliasheader_t*>(Mod_FindName("progs/m.mdl")->cachelink.data);
     // Group one: images 0 and 1 (each with a glow layer, uploads 1-4), then again without glow layers.
     const auto number = [](texmgrtexture_t* t) { return reinterpret_cast<uintptr_t>(t); };
@@ -240,7 +227,7 @@ TEST(AliasModels, TheBackgroundAtTheTopLeftIsFloodFilledAndCutoutSkinsAreAlphaTe
     std::vector<uint8_t> clear(64, 255);
     clear[1] = 9;
     model.skins = {{{skin}, {}, false}, {{clear}, {}, false}};
-    ASSERT_EQ(LoadBytesError(fixture.levelmark, kit::AliasModelFile(model)), "(loaded)");
+    ASSERT_EQ(LoadBytesError(fixture, kit::AliasModelFile(model)), "(loaded)");
     // The second skin's 255s are fullbright, so it has a glow layer too.
     ASSERT_EQ(uploads.size(), 3u);
     // No background is left: it becomes index 0 (there is no palette) away from the block, and the block's colour

@@ -16,23 +16,9 @@ namespace {
 
 enum { EDGES = 12, SURFEDGES = 13, FACES = 7, NODES = 5, LEAFS = 10, CLIPNODES = 9, MODELS = 14, TEXTURES = 2 };
 
-// The error that loading these bytes as maps/a.bsp gives, or "(loaded)". The bytes sit in a block of exactly
-// their size, so that the sanitizers see a read past the end.
-std::string LoadBytesError(int levelmark, const kit::Bytes& bytes) {
-    Mod_ClearForNewMap();
-    Hunk_FreeToLowMark(levelmark);
-    model_t* model = Mod_FindName("maps/a.bsp");
-    currentmodel = model;
-    COM_FileBaseName(model->name, currentbasename, sizeof currentbasename);
-    std::vector<uint8_t> exact(bytes.begin(), bytes.end());
-    try {
-        Mod_LoadBrushModel(model, exact.data(), static_cast<int>(exact.size()));
-    } catch (const HostError& error) {
-        return error.what();
-    } catch (const SysError& error) {
-        return error.what();
-    }
-    return "(loaded)";
+// The error that loading these bytes as a map (maps/a.bsp) gives, or "(loaded)".
+std::string LoadBytesError(ModelFixture& fixture, const kit::Bytes& bytes) {
+    return fixture.LoadBytesError("maps/a.bsp", bytes, Mod_LoadBrushModel);
 }
 
 bool IsNamedError(const std::string& text) {
@@ -56,12 +42,12 @@ TEST(DamagedMaps, EveryCutOfEveryVariantIsRefusedByName) {
     for (kit::MapVariant variant :
          {kit::MapVariant::v29, kit::MapVariant::bsp2psb, kit::MapVariant::bsp2, kit::MapVariant::k46}) {
         const kit::Bytes bsp = kit::BuildMap(map, variant, "a").bsp;
-        ASSERT_EQ(LoadBytesError(fixture.levelmark, bsp), "(loaded)");
+        ASSERT_EQ(LoadBytesError(fixture, bsp), "(loaded)");
         ASSERT_GT(bsp.size(), 1000u);
         int refused = 0;
         for (size_t length = 0; length < bsp.size(); ++length) {
             const std::string error =
-                LoadBytesError(fixture.levelmark, kit::Bytes(bsp.begin(), bsp.begin() + static_cast<long>(length)));
+                LoadBytesError(fixture, kit::Bytes(bsp.begin(), bsp.begin() + static_cast<long>(length)));
             ASSERT_TRUE(IsNamedError(error)) << length << ": " << error;
             if (error != "(loaded)") ++refused;
         }
@@ -140,7 +126,7 @@ TEST(DamagedMaps, NodeChildrenNameLeavesByEachVariantsRule) {
     // Format 0: 65535 names leaf 0, a valid leaf, so nothing is said.
     kit::Bytes narrow = kit::BuildMap(map, kit::MapVariant::v29, "a").bsp;
     WriteInt16(narrow, static_cast<size_t>(LumpOffset(narrow, NODES)) + 4, -1);
-    EXPECT_EQ(LoadBytesError(fixture.levelmark, narrow), "(loaded)");
+    EXPECT_EQ(LoadBytesError(fixture, narrow), "(loaded)");
     EXPECT_EQ(fixture.core.Output().find("invalid leaf index"), std::string::npos);
     EXPECT_EQ(Mod_FindName("maps/a.bsp")->nodelist[0].children[0],
               reinterpret_cast<bspnode_t*>(&Mod_FindName("maps/a.bsp")->leaflist[0]));
@@ -148,7 +134,7 @@ TEST(DamagedMaps, NodeChildrenNameLeavesByEachVariantsRule) {
     kit::Bytes wide = kit::BuildMap(map, kit::MapVariant::bsp2, "a").bsp;
     WriteInt32(wide, static_cast<size_t>(LumpOffset(wide, NODES)) + 4, 0);
     const int leaves = LumpLength(wide, LEAFS) / 44;
-    EXPECT_EQ(LoadBytesError(fixture.levelmark, wide), "(loaded)");
+    EXPECT_EQ(LoadBytesError(fixture, wide), "(loaded)");
     EXPECT_NE(fixture.core.Output().find("Mod_LoadNodes: invalid leaf index -1 (file has only " +
                                          std::to_string(leaves) + " leafs)\n"),
               std::string::npos);

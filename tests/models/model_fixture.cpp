@@ -1,9 +1,11 @@
 #include "model_fixture.h"
 
+#include "core/cache.h"
 #include "core/cvar.h"
 #include "core/errors.h"
 #include "core/host_cvars.h"
 #include "core/hunk.h"
+#include "core/strings.h"
 #include "models/model_table.h"
 
 ModelFixture::ModelFixture(std::vector<std::string> arguments,
@@ -15,6 +17,25 @@ ModelFixture::ModelFixture(std::vector<std::string> arguments,
     Cvar_RegisterVariable(&developer);
     Mod_Init();
     levelmark = Hunk_LowMark();
+}
+
+std::string ModelFixture::LoadBytesError(const char* name, const kit::Bytes& bytes,
+                                         void (*loader)(model_t* model, const uint8_t* data, int size)) {
+    Mod_ClearForNewMap();
+    Hunk_FreeToLowMark(levelmark);
+    model_t* model = Mod_FindName(name);
+    if (model->cachelink.data) Cache_Free(&model->cachelink, true);
+    currentmodel = model;
+    COM_FileBaseName(model->name, currentbasename, sizeof currentbasename);
+    const std::vector<uint8_t> exact(bytes.begin(), bytes.end());
+    try {
+        loader(model, exact.data(), static_cast<int>(exact.size()));
+    } catch (const HostError& error) {
+        return error.what();
+    } catch (const SysError& error) {
+        return error.what();
+    }
+    return "(loaded)";
 }
 
 kit::Map ModelFixture::RoomWithDoor() {

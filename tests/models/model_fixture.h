@@ -23,6 +23,10 @@ struct ModelFixture {
     model_t* LoadLevel(const char* name);
     // The text of the error that loading gives, or "(loaded)".
     std::string LoadError(const char* name);
+    // The same for these bytes handed to `loader` as the file `name` of a new level. The bytes sit in a block of
+    // exactly their size, so that the sanitizers see a read past the end.
+    std::string LoadBytesError(const char* name, const kit::Bytes& bytes,
+                               void (*loader)(model_t* model, const uint8_t* data, int size));
 
     ScratchDir dir;
     CoreFixture core;

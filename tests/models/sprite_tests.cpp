@@ -36,21 +36,9 @@ kit::Sprite ThreeFrames() {
     return sprite;
 }
 
-std::string LoadBytesError(int mark, const kit::Bytes& bytes) {
-    Mod_ClearForNewMap();
-    Hunk_FreeToLowMark(mark);
-    model_t* model = Mod_FindName("progs/s.spr");
-    currentmodel = model;
-    COM_FileBaseName(model->name, currentbasename, sizeof currentbasename);
-    std::vector<uint8_t> exact(bytes.begin(), bytes.end());
-    try {
-        Mod_LoadSpriteModel(model, exact.data(), static_cast<int>(exact.size()));
-    } catch (const HostError& error) {
-        return error.what();
-    } catch (const SysError& error) {
-        return error.what();
-    }
-    return "(loaded)";
+// The error that loading these bytes as a sprite (progs/s.spr) gives, or "(loaded)".
+std::string LoadBytesError(ModelFixture& fixture, const kit::Bytes& bytes) {
+    return fixture.LoadBytesError("progs/s.spr", bytes, Mod_LoadSpriteModel);
 }
 
 }  // namespace
@@ -82,18 +70,18 @@ TEST(Sprites, BoundsComeFromTheLargestFrameAndPicturesAreNamedByFrame) {
 TEST(Sprites, EveryCutIsRefusedAndBadGroupsAreNamed) {
     ModelFixture fixture;
     const kit::Bytes file = kit::SpriteFile(ThreeFrames());
-    EXPECT_EQ(LoadBytesError(fixture.levelmark, file), "(loaded)");
+    EXPECT_EQ(LoadBytesError(fixture, file), "(loaded)");
     for (size_t length = 0; length < file.size(); ++length) {
         const std::string error =
-            LoadBytesError(fixture.levelmark, kit::Bytes(file.begin(), file.begin() + static_cast<long>(length)));
+            LoadBytesError(fixture, kit::Bytes(file.begin(), file.begin() + static_cast<long>(length)));
         EXPECT_TRUE(error.starts_with("Mod_LoadModel: progs/s.spr is damaged (")) << length << ": " << error;
     }
     kit::Sprite zero = ThreeFrames();
     zero.frames[1].intervals[1] = 0;
-    EXPECT_EQ(LoadBytesError(fixture.levelmark, kit::SpriteFile(zero)), "Mod_LoadSpriteGroup: interval<=0");
+    EXPECT_EQ(LoadBytesError(fixture, kit::SpriteFile(zero)), "Mod_LoadSpriteGroup: interval<=0");
     kit::Sprite small = ThreeFrames();
     small.frames[1].intervals[1] = 0.001f;
-    EXPECT_EQ(LoadBytesError(fixture.levelmark, kit::SpriteFile(small)), "(loaded)");
+    EXPECT_EQ(LoadBytesError(fixture, kit::SpriteFile(small)), "(loaded)");
     const struct {
         size_t offset;
         int32_t value;
@@ -107,10 +95,9 @@ TEST(Sprites, EveryCutIsRefusedAndBadGroupsAreNamed) {
     for (const auto& p : patches) {
         kit::Bytes bad = file;
         WriteInt32(bad, p.offset, p.value);
-        EXPECT_EQ(LoadBytesError(fixture.levelmark, bad), p.error);
+        EXPECT_EQ(LoadBytesError(fixture, bad), p.error);
     }
     kit::Bytes nogroup = file;
     WriteInt32(nogroup, 36 + 4 + 16 + 33 * 20 + 4, 0);
-    EXPECT_EQ(LoadBytesError(fixture.levelmark, nogroup),
-              "Mod_LoadModel: progs/s.spr is damaged (frame group 1 has 0 pictures)");
+    EXPECT_EQ(LoadBytesError(fixture, nogroup), "Mod_LoadModel: progs/s.spr is damaged (frame group 1 has 0 pictures)");
 }

@@ -90,6 +90,7 @@ extbuiltin_t extension_rows[] = {
     Both("checkcommand", PF_checkcommand, 294, "float(string name) checkcommand"),
     Both("print", PF_print, 339, "void(string s, ...) print"),
     Both("wasfreed", PF_wasfreed, 353, "float(entity ent) wasfreed"),
+    Both("copyentity", PF_copyentity, 400, "entity(entity from, optional entity to) copyentity"),
     Both("findchain", PF_findchain, 402, "entity(.string fld, string match, optional .entity chainfield) findchain"),
     Both("findchainfloat", PF_findchainfloat, 403,
          "entity(.float fld, float match, optional .entity chainfield) findchainfloat"),

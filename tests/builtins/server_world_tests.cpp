@@ -55,6 +55,8 @@ builtin void setspawnparms(entity e) = 78;
 builtin entity findradius(vector org, float rad) = 22;
 builtin vector aim(entity e, float speed) = 44;
 builtin void makevectors(vector angles) = 1;
+builtin entity copyentity(entity from, ...) = 400;
+builtin void remove(entity e) = 15;
 var vector aimed;
 var entity made;
 var entity e1;
@@ -135,6 +137,14 @@ func void t_aim() {
     makevectors(vec(0, 0, 0));
     aimed = aim(e1, 1000);
 }
+field float last_word;
+func void t_copy() {
+    e1 = spawn(); e1.solid = 2; e1.last_word = 7; setsize(e1, vec(-4, -4, -4), vec(4, 4, 4));
+    setorigin(e1, vec(40, 0, 20));
+    made = copyentity(e1);
+    found = findradius(vec(40, 0, 20), 2);
+}
+func void t_copy_free() { e1 = spawn(); e2 = spawn(); remove(e2); made = copyentity(e1, e2); }
 func void t_ambient() {
     ambientsound(vec(4, 5, 6), "misc/hum.wav", 0.5, 3);
     ambientsound(vec(4, 5, 6), "misc/none.wav", 1, 1);
@@ -291,6 +301,21 @@ TEST_F(ServerBuiltinTest, MakestaticKeepsTheStateAndFreesTheEntity) {
     EXPECT_EQ(s.colormod[0], 32);
     EXPECT_EQ(s.alpha, 0);
     EXPECT_TRUE(Made()->free);
+}
+
+TEST_F(ServerBuiltinTest, CopyentityCopiesEveryFieldAndLinksTheCopy) {
+    Call("t_copy");
+    edict_t* made = Made();
+    EXPECT_NE(made, PROG_TO_EDICT(Global("e1")->i));
+    EXPECT_EQ(ED_Float(made, ED_LookupFieldDef("last_word")->ofs), 7);
+    EXPECT_EQ(ED_Float(made, FIELD_ORIGIN), 40);
+    // Both are found where the original stands: the copy was linked into the collision world.
+    const edict_t* found = PROG_TO_EDICT(Global("found")->i);
+    EXPECT_TRUE(found == made || found == PROG_TO_EDICT(Global("e1")->i));
+    const edict_t* next = PROG_TO_EDICT(ED_Int(const_cast<edict_t*>(found), FIELD_CHAIN));
+    EXPECT_TRUE(next == made || next == PROG_TO_EDICT(Global("e1")->i));
+    EXPECT_NE(next, found);
+    EXPECT_TRUE(Contains(Call("t_copy_free"), "PF_copyentity: entity is free\n"));
 }
 
 TEST_F(ServerBuiltinTest, WritesAppendTheirBytesToTheChosenMessage) {

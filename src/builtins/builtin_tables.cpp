@@ -12,6 +12,7 @@
 #include "builtins/level_builtins.h"
 #include "builtins/math_builtins.h"
 #include "builtins/message_builtins.h"
+#include "builtins/model_builtins.h"
 #include "builtins/precache_builtins.h"
 #include "builtins/registry.h"
 #include "builtins/sprintf.h"
@@ -30,6 +31,12 @@ constexpr int CLIENT_TABLE_SIZE = 79;
 constexpr extbuiltin_t Both(const char* name, builtin_t function, int32_t number, const char* declaration,
                             const char* description = nullptr) {
     return {name, function, function, number, declaration, description, 0};
+}
+
+// The instances run functions of their own, for the same meaning on their own precache lists.
+constexpr extbuiltin_t Each(const char* name, builtin_t server, builtin_t client, int32_t number,
+                            const char* declaration) {
+    return {name, server, client, number, declaration, nullptr, 0};
 }
 
 // Numberless rows are numbered by their place among all rows, so every numberless name keeps its place here
@@ -87,7 +94,12 @@ extbuiltin_t extension_rows[] = {
     Both("ftoi", PF_ftoi, 0, "int(float f) ftoi"),
     Both("itof", PF_itof, 0, "float(int i) itof"),
     Both("crossproduct", PF_crossproduct, 0, "vector(vector v1, vector v2) crossproduct"),
+    Both("frameforname", PF_frameforname, 276, "float(float modidx, string framename) frameforname"),
+    Both("frameduration", PF_frameduration, 277, "float(float modidx, float framenum) frameduration"),
+    Both("frametoname", PF_frametoname, 284, "string(float modidx, float framenum) frametoname"),
     Both("checkcommand", PF_checkcommand, 294, "float(string name) checkcommand"),
+    Each("setmodelindex", PF_sv_setmodelindex, PF_cl_setmodelindex, 333,
+         "void(entity e, float mdlindex) setmodelindex"),
     Both("print", PF_print, 339, "void(string s, ...) print"),
     Both("wasfreed", PF_wasfreed, 353, "float(entity ent) wasfreed"),
     Both("copyentity", PF_copyentity, 400, "entity(entity from, optional entity to) copyentity"),
@@ -95,6 +107,13 @@ extbuiltin_t extension_rows[] = {
     Both("findchainfloat", PF_findchainfloat, 403,
          "entity(.float fld, float match, optional .entity chainfield) findchainfloat"),
     Both("vectorvectors", PF_vectorvectors, 432, "void(vector dir) vectorvectors"),
+    Both("getsurfacenumpoints", PF_getsurfacenumpoints, 434, "float(entity e, float s) getsurfacenumpoints"),
+    Both("getsurfacepoint", PF_getsurfacepoint, 435, "vector(entity e, float s, float n) getsurfacepoint"),
+    Both("getsurfacenormal", PF_getsurfacenormal, 436, "vector(entity e, float s) getsurfacenormal"),
+    Both("getsurfacetexture", PF_getsurfacetexture, 437, "string(entity e, float s) getsurfacetexture"),
+    Both("getsurfacenearpoint", PF_getsurfacenearpoint, 438, "float(entity e, vector p) getsurfacenearpoint"),
+    Both("getsurfaceclippedpoint", PF_getsurfaceclippedpoint, 439,
+         "vector(entity e, float s, vector p) getsurfaceclippedpoint"),
     Both("tokenize", PF_tokenize, 441, "float(string s) tokenize"),
     Both("argv", PF_argv, 442, "string(float n) argv"),
     Both("argc", PF_argc, 0, "float() argc"),
@@ -130,6 +149,8 @@ extbuiltin_t extension_rows[] = {
     Both("cvar_defstring", PF_cvar_defstring, 482, "string(string name) cvar_defstring"),
     Both("strreplace", PF_strreplace, 484, "string(string search, string replace, string subject) strreplace"),
     Both("strireplace", PF_strireplace, 485, "string(string search, string replace, string subject) strireplace"),
+    Both("getsurfacepointattribute", PF_getsurfacepointattribute, 486,
+         "vector(entity e, float s, float n, float a) getsurfacepointattribute"),
     Both("crc16", PF_crc16, 494, "float(float caseinsensitive, string s, ...) crc16"),
     Both("cvar_type", PF_cvar_type, 495, "float(string name) cvar_type"),
     Both("numentityfields", PF_numentityfields, 496, "float() numentityfields"),
@@ -160,6 +181,8 @@ extbuiltin_t extension_rows[] = {
     Both("parseentitydata", PF_parseentitydata, 613,
          "float(entity e, string s, optional float offset) parseentitydata"),
     Both("sprintf", PF_sprintf, 627, "string(string fmt, ...) sprintf"),
+    Both("getsurfacenumtriangles", PF_getsurfacenumtriangles, 628, "float(entity e, float s) getsurfacenumtriangles"),
+    Both("getsurfacetriangle", PF_getsurfacetriangle, 629, "vector(entity e, float s, float n) getsurfacetriangle"),
     Both("digest_hex", PF_digest_hex, 639, "string(string digest, string data, ...) digest_hex"),
 };
 

@@ -39,6 +39,11 @@ constexpr extbuiltin_t Each(const char* name, builtin_t server, builtin_t client
     return {name, server, client, number, declaration, nullptr, 0};
 }
 
+// Only the server's program has it.
+constexpr extbuiltin_t ServerOnly(const char* name, builtin_t function, int32_t number, const char* declaration) {
+    return {name, function, nullptr, number, declaration, nullptr, 0};
+}
+
 // Numberless rows are numbered by their place among all rows, so every numberless name keeps its place here
 // from the start; infokeyf has no function until the server's client slots exist.
 extbuiltin_t extension_rows[] = {
@@ -96,6 +101,7 @@ extbuiltin_t extension_rows[] = {
     Both("crossproduct", PF_crossproduct, 0, "vector(vector v1, vector v2) crossproduct"),
     Both("frameforname", PF_frameforname, 276, "float(float modidx, string framename) frameforname"),
     Both("frameduration", PF_frameduration, 277, "float(float modidx, float framenum) frameduration"),
+    ServerOnly("WriteFloat", PF_WriteFloat, 280, "void(float buf, float fl) WriteFloat"),
     Both("frametoname", PF_frametoname, 284, "string(float modidx, float framenum) frametoname"),
     Both("checkcommand", PF_checkcommand, 294, "float(string name) checkcommand"),
     Each("setmodelindex", PF_sv_setmodelindex, PF_cl_setmodelindex, 333,
@@ -122,6 +128,8 @@ extbuiltin_t extension_rows[] = {
     Both("findflags", PF_findflags, 449, "entity(entity start, .float fld, float match) findflags"),
     Both("findchainflags", PF_findchainflags, 450,
          "entity(.float fld, float match, optional .entity chainfield) findchainflags"),
+    ServerOnly("WriteUnterminatedString", PF_WriteUnterminatedString, 456,
+               "void(float target, string str) WriteUnterminatedString"),
     Both("edict_num", PF_edict_num, 459, "entity(float entnum) edict_num"),
     Both("buf_create", PF_buf_create, 460, "float(optional string type) buf_create"),
     Both("buf_del", PF_buf_del, 461, "void(float bufhandle) buf_del"),

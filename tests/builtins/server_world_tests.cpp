@@ -46,6 +46,8 @@ builtin void WriteShort(float to, float f) = 54;
 builtin void WriteLong(float to, float f) = 55;
 builtin void WriteString(float to, string s) = 58;
 builtin void WriteEntity(float to, entity e) = 59;
+builtin void WriteFloat(float to, float f) = 280;
+builtin void WriteUnterminatedString(float to, string s) = 456;
 builtin entity edict_num(float n) = 459;
 builtin void changelevel(string s) = 70;
 builtin void traceline(vector v1, vector v2, float nomonsters, entity forent) = 16;
@@ -122,6 +124,9 @@ func void t_write_init() {
     WriteLong(3, -2);
     WriteString(3, "hi");
     WriteEntity(3, edict_num(2));
+    WriteFloat(3, 1.5);
+    WriteUnterminatedString(3, "abc");
+    WriteUnterminatedString(3, "");
 }
 func void t_write_bad() { WriteByte(4, 1); }
 func void t_write_world() { msg_entity = world; WriteByte(1, 1); }
@@ -431,9 +436,12 @@ TEST_F(ServerBuiltinTest, SetmodelindexTakesTheModelsBoxOrNone) {
 TEST_F(ServerBuiltinTest, WritesAppendTheirBytesToTheChosenMessage) {
     const int start = sv.signon_buffer.cursize;
     Call("t_write_init");
-    const std::string expected("\x2c\xff\x02\x01\xfe\xff\xff\xffhi\0\x02\x00", 13);
-    ASSERT_EQ(sv.signon_buffer.cursize - start, 13);
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(sv.signon_buffer.data) + start, 13), expected);
+    const std::string expected(
+        "\x2c\xff\x02\x01\xfe\xff\xff\xffhi\0\x02\x00\x00\x00\xc0\x3f"
+        "abc",
+        20);
+    ASSERT_EQ(sv.signon_buffer.cursize - start, 20);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(sv.signon_buffer.data) + start, 20), expected);
 
     // A slot that never connected has no message to write to: the data goes nowhere.
     const int reliable = svs.clients[0].reliable.cursize;

@@ -10,6 +10,8 @@ void Host_InitLocal();
 void Host_InitCommands();
 // `map` and the other commands that start, change and join games.
 void Host_InitMapCommands();
+// `save` and `load` of single-player games.
+void Host_InitSaveCommands();
 // Tells the network layer about the server's slots and level.
 void Host_LinkNetworkToServer();
 // Points the lower layers' screen hooks at the screen composition, before the video layer starts.

@@ -17,14 +17,8 @@ namespace {
 template <typename Body>
 void OnServerProgram(Body body) {
     if (!sv.active) return;
-    PR_SwitchKCVM(&sv.kcvm);
-    try {
-        body();
-    } catch (...) {
-        PR_SwitchKCVM(nullptr);
-        throw;
-    }
-    PR_SwitchKCVM(nullptr);
+    ActiveKCVM active(&sv.kcvm);
+    body();
 }
 
 void ShowOrSetField(int number, edict_t* ed) {

@@ -74,10 +74,10 @@ bool IsSignonCommand(const char* line) {
 
 void RunStringCommand(svclient_t* client) {
     ReadCommandLine();
-    const int32_t parser = sv.kcvm.entry.SV_ParseClientCommand;
+    const int32_t parser = pr_current_vm->entry.SV_ParseClientCommand;
     if (!IsSignonCommand(command_line) && parser) {
         pr_globals[OFS_PARM0].i = PR_RegisterEngineString(command_line);
-        pr_globals[GLOBAL_TIME].f = static_cast<float>(sv.kcvm.time);
+        pr_globals[GLOBAL_TIME].f = static_cast<float>(pr_current_vm->time);
         pr_globals[GLOBAL_SELF].i = EDICT_TO_PROG(client->edict);
         PR_ExecuteProgram(parser);
         current_client = client;
@@ -140,7 +140,7 @@ void SV_ReadClientMove(movecommand_t* move) {
     uint32_t sequence;
     const bool stale = ReadSequence(client, &sequence);
     const float time = MSG_ReadFloat();
-    RecordPing(client, sv.kcvm.time - time);
+    RecordPing(client, pr_current_vm->time - time);
 
     vec3_t angles;
     for (int i = 0; i < 3; ++i) angles[i] = ReadMoveAngle(client);

@@ -45,8 +45,9 @@ void RunForSelf(int global, edict_t* self) {
     PR_ExecuteProgram(function);
 }
 
+// The server's program, whose first edicts after the world are the players.
 bool IsServerVM() {
-    return pr_current_vm == &sv.kcvm;
+    return pr_current_vm->kind == KCVM_SERVER;
 }
 
 int PhysicsMode() {

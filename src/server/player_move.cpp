@@ -107,7 +107,7 @@ void SV_AirMove() {
     float fmove = think.cmd.movevalues[0];
     const float smove = think.cmd.movevalues[1];
     // Just out of a teleporter: no walking back into it.
-    if (sv.kcvm.time < ED_Float(think.ent, FIELD_TELEPORT_TIME) && fmove < 0) fmove = 0;
+    if (pr_current_vm->time < ED_Float(think.ent, FIELD_TELEPORT_TIME) && fmove < 0) fmove = 0;
 
     const int movetype = ED_Movetype(think.ent);
     vec3_t wishvel;
@@ -168,7 +168,7 @@ void SV_WaterMove() {
 bool WaterJump(edict_t* ent) {
     const int flags = ED_Flags(ent);
     if (!(flags & FL_WATERJUMP)) return false;
-    if (sv.kcvm.time > ED_Float(ent, FIELD_TELEPORT_TIME) || ED_Float(ent, FIELD_WATERLEVEL) == 0) {
+    if (pr_current_vm->time > ED_Float(ent, FIELD_TELEPORT_TIME) || ED_Float(ent, FIELD_WATERLEVEL) == 0) {
         ED_SetFlags(ent, flags & ~FL_WATERJUMP);
         ED_Float(ent, FIELD_TELEPORT_TIME) = 0;
     }

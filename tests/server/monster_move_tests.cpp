@@ -54,7 +54,7 @@ TEST_F(MonsterTest, AWalkingStepClimbsALowStepAndRefusesALedge) {
         {{{40, 128, 24}}, {{16, 0, 0}}, FL_ONGROUND, true, 56, 40, true},    // up the 16-unit step
         {{{40, -128, 24}}, {{16, 0, 0}}, FL_ONGROUND, false, 40, 24, true},  // 24 units is a wall
         {{{80, 128, 40}}, {{-48, 0, 0}}, FL_ONGROUND, true, 32, 24, true},   // down 16 units again
-        {{{0, 0, 88}}, {{64, 0, 0}}, FL_ONGROUND, false, 0, 88, true},       // off the block: a drop of 64
+        {{{0, 0, 88}}, {{64, 0, 0}}, FL_ONGROUND, false, 0, 88, true},       // 64 above the floor: nothing to step onto
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.origin[0] << " " << c.origin[1] << " by " << c.move[0]);

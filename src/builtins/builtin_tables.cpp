@@ -13,6 +13,7 @@
 #include "builtins/math_builtins.h"
 #include "builtins/message_builtins.h"
 #include "builtins/model_builtins.h"
+#include "builtins/movement_builtins.h"
 #include "builtins/precache_builtins.h"
 #include "builtins/registry.h"
 #include "builtins/sprintf.h"
@@ -225,11 +226,13 @@ constexpr stdbuiltin_t standard_rows[] = {
     {29, PF_traceon, SV | CL, nullptr, false, 0},
     {30, PF_traceoff, SV | CL, nullptr, false, 0},
     {31, PF_eprint, SV | CL, nullptr, false, 0},
+    {32, PF_walkmove, SV | CL, "float(float yaw, float dist) walkmove", false, 0},
     {34, PF_droptofloor, SV | CL, "float() droptofloor", false, 0},
     {35, PF_lightstyle, SV, "void(float style, string value) lightstyle", false, 0},
     {36, PF_rint, SV | CL, "float(float v) rint", false, 34},
     {37, PF_floor, SV | CL, "float(float v) floor", false, 35},
     {38, PF_ceil, SV | CL, "float(float v) ceil", false, 36},
+    {40, PF_checkbottom, SV | CL, "float(entity e) checkbottom", false, 0},
     {41, PF_pointcontents, SV | CL, "float(vector v) pointcontents", false, 0},
     {43, PF_fabs, SV | CL, "float(float f) fabs", false, 18},
     {44, PF_aim, SV, "vector(entity e, float speed) aim", true, 0},
@@ -246,6 +249,7 @@ constexpr stdbuiltin_t standard_rows[] = {
     {57, PF_WriteAngle, SV, "void(float to, float f) WriteAngle", true, 0},
     {58, PF_WriteString, SV, "void(float to, string s) WriteString", true, 0},
     {59, PF_WriteEntity, SV, "void(float to, entity s) WriteEntity", true, 0},
+    {67, PF_movetogoal, SV | CL, "void(float step) movetogoal", false, 0},
     {68, PF_precache_file, SV | CL, "string(string s) precache_file", false, 28},
     {69, PF_makestatic, SV, "void(entity e) makestatic", false, 0},
     {70, PF_changelevel, SV, "void(string s) changelevel", true, 0},

@@ -125,7 +125,9 @@ TEST_F(PhysicsTest, TossedEntitiesStopOrBounceOnTheFloor) {
         EXPECT_FLOAT_EQ(ED_Vector(ent, FIELD_VELOCITY)[2], c.after_z);
         EXPECT_EQ((ED_Flags(ent) & FL_ONGROUND) != 0, c.onground);
         EXPECT_NEAR(ED_Vector(ent, FIELD_ORIGIN)[2], 0.03125, 0.001);
-        if (c.onground) EXPECT_EQ(ED_Int(ent, FIELD_GROUNDENTITY), EDICT_TO_PROG(EDICT_NUM(0)));
+        if (c.onground) {
+            EXPECT_EQ(ED_Int(ent, FIELD_GROUNDENTITY), EDICT_TO_PROG(EDICT_NUM(0)));
+        }
         ED_MarkFree(ent);
     }
 }

@@ -9,6 +9,7 @@
 #include "client/hooks.h"
 #include "client/key_events.h"
 #include "client/local_server.h"
+#include "core/cmd.h"
 #include "core/cmd_buffer.h"
 #include "core/console.h"
 #include "core/errors.h"
@@ -168,4 +169,12 @@ void CL_NextDemo() {
     std::snprintf(text, sizeof text, "playdemo %s\n", cls.demolist[cls.nextdemo]);
     Cbuf_InsertText(text);
     cls.nextdemo++;
+}
+
+void CL_SetSpawnParms(int first) {
+    cls.spawnparms[0] = 0;
+    for (int i = first; i < Cmd_Argc(); ++i) {
+        const size_t used = std::strlen(cls.spawnparms);
+        std::snprintf(cls.spawnparms + used, sizeof cls.spawnparms - used, "%s ", Cmd_Arg(i));
+    }
 }

@@ -26,5 +26,7 @@ void CL_SendSetinfo(const char* key, const char* value);
 void CL_NextDemo();
 // Detaches every trail and emitter state from the statics, the entities and the beams.
 void CL_ClearTrailStates();
+// The spawn parameters become the command's arguments from `first` on, each followed by a space.
+void CL_SetSpawnParms(int first);
 // Registers the cvars of the connection.
 void CL_InitConnection();

@@ -28,8 +28,8 @@ TEST(ServerInfo, NamesTheNegotiatedProtocolAndSetsTheMapUp) {
         {666, 0, 0, "Using protocol 666\n", 0},
         {15, 0, 0, "Using protocol 15\n", 0},
     };
+    ClientFixture client;
     for (const auto& c : cases) {
-        ClientFixture client;
         EXPECT_EQ(client.Parse(ClientFixture::ServerInfo(c.protocol, c.flags, c.extensions2).bytes), "");
         EXPECT_NE(client.core.Output().find(c.banner), std::string::npos) << c.banner;
         EXPECT_EQ(cl.protocol, c.protocol);
@@ -71,10 +71,8 @@ TEST(ServerInfo, RefusesWhatItCannotFollow) {
         {info(15, 1, {"maps/none.bsp"}), "host: Model maps/none.bsp not found"},
         {info(15, 1, {"../x"}), "host: Model ../x not found"},
     };
-    for (const auto& c : cases) {
-        ClientFixture client;
-        EXPECT_EQ(client.Parse(c.message.bytes), c.error);
-    }
+    ClientFixture client;
+    for (const auto& c : cases) EXPECT_EQ(client.Parse(c.message.bytes), c.error);
 }
 
 TEST(ServerInfo, KeepsUnknownProtocolFlagsWithAWarning) {
@@ -109,8 +107,8 @@ TEST(ServerMessages, BadMessagesAreHostErrors) {
         {Msg().B(4).L(16), "host: Server returned version 16, not 15 or 666 or 999"},
         {Msg().B(2), "end: Server disconnected\n"},
     };
+    ClientFixture client;
     for (const auto& c : cases) {
-        ClientFixture client;
         client.StartMap(15);
         EXPECT_EQ(client.Parse(c.message.bytes), c.error);
     }

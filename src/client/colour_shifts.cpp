@@ -2,12 +2,20 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 #include "client/view.h"
 #include "core/cmd.h"
 #include "core/host_state.h"
 #include "core/message.h"
+#include "core/numbers.h"
 #include "models/model.h"
+#include "render/canvas.h"
+#include "render/draw.h"
+#include "render/dynamic_buffers.h"
+#include "render/frame.h"
+#include "render/vid_state.h"
+#include "render/vulkan_globals.h"
 
 cvar_t gl_cshiftpercent = {"gl_cshiftpercent", "100", CVAR_NONE};
 cvar_t gl_cshiftpercent_contents = {"gl_cshiftpercent_contents", "100", CVAR_NONE};
@@ -166,4 +174,33 @@ void V_UpdateBlend() {
     viewblend[1] = g / 255;
     viewblend[2] = b / 255;
     viewblend[3] = std::clamp(a, 0.0f, 1.0f);
+}
+
+void V_BlendColourBytes(const float (&blend)[4], uint8_t (&bytes)[4]) {
+    for (int i = 0; i < 4; i++)
+        bytes[i] = static_cast<uint8_t>(FloatToInt<int>(std::clamp(blend[i], 0.0f, 1.0f) * 255));
+}
+
+void V_DrawBlend() {
+    // The renderer registers the switch; until it has, blends are drawn.
+    const cvar_t* polyblend = Cvar_FindVar("gl_polyblend");
+    if ((polyblend && polyblend->value == 0) || viewblend[3] == 0) return;
+    GL_SetCanvas(CANVAS_FULL);
+    Draw_Flush();
+    VkBuffer buffer;
+    VkDeviceSize offset;
+    auto* vertices = reinterpret_cast<drawvertex_t*>(R_VertexAllocate(4 * sizeof(drawvertex_t), &buffer, &offset));
+    const float width = static_cast<float>(vid.width), height = static_cast<float>(vid.height);
+    const float corners[4][2] = {{0, 0}, {width, 0}, {width, height}, {0, height}};
+    uint8_t colour[4];
+    V_BlendColourBytes(viewblend, colour);
+    for (int i = 0; i < 4; i++) {
+        vertices[i] = {{corners[i][0], corners[i][1], 0}, {0, 0}, {}};
+        std::memcpy(vertices[i].color, colour, 4);
+    }
+    vulkanglobals_t& g = vulkan_globals;
+    g.vk_cmd_bind_vertex_buffers(g.command_buffer, 0, 1, &buffer, &offset);
+    g.vk_cmd_bind_index_buffer(g.command_buffer, g.fan_index_buffer, 0, VK_INDEX_TYPE_UINT16);
+    R_BindPipeline(VK_PIPELINE_BIND_POINT_GRAPHICS, g.fullscreen_blend_pipeline);
+    g.vk_cmd_draw_indexed(g.command_buffer, 6, 1, 0, 0, 0);
 }

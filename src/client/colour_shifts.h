@@ -3,6 +3,8 @@
 // Damage messages also kick the view and show the pain face.
 #pragma once
 
+#include <cstdint>
+
 #include "core/cvar.h"
 #include "scene/client_state.h"
 
@@ -24,6 +26,10 @@ void V_ContentsShift(int contents);
 void V_UpdateColorShifts();
 // Combines the four tints into `viewblend`.
 void V_UpdateBlend();
+// Draws `viewblend` over the 3D view; nothing while `gl_polyblend` is 0 or the blend is clear.
+void V_DrawBlend();
+// The blend's vertex colour: each component of `viewblend` brought into 0..1, times 255, truncated.
+void V_BlendColourBytes(const float (&blend)[4], uint8_t (&bytes)[4]);
 
 // The damage kick the view applies: seconds left and its full pitch and roll.
 struct damagekick_t {

@@ -314,4 +314,5 @@ void V_RenderView() {
         V_SetupView();
     }
     CL_SetCamera(v_view.origin, v_view.angles);
+    V_DrawBlend();
 }

@@ -3,7 +3,6 @@
 #include "audio/music.h"
 #include "audio/sound.h"
 #include "builtins/registry.h"
-#include "client/buttons.h"
 #include "client/input_events.h"
 #include "client/key_events.h"
 #include "client/window_modes.h"
@@ -71,7 +70,6 @@ void InitClientSide() {
     S_Init();
     Con_Printf("CDAudio disabled at compile time\n");
     BGM_Init();
-    CL_InitInput();
 }
 
 void MarkHostLevel() {
@@ -112,6 +110,7 @@ void Host_Init() {
     PR_InitBuiltins();
     Mod_Init();
     SV_Init();
+    Host_InitClient();
     Con_Printf("Exe: %s %s\n", build_time, build_date);
     Con_Printf("%4.1f megabyte heap\n", host_parms->memsize / 1048576.0);
     if (!host_dedicated) InitClientSide();

@@ -14,6 +14,8 @@ void Host_InitMapCommands();
 void Host_LinkNetworkToServer();
 // Points the lower layers' screen hooks at the screen composition, before the video layer starts.
 void Host_InstallScreenHooks();
+// Gives the model loaders the texture manager, the image readers and the alias models' GPU buffers.
+void Host_InstallModelHooks();
 // Runs at most once; also inside a fatal error, when it writes no configuration.
 void Host_Shutdown();
 // One frame of `elapsed` seconds; a Host_Error or Host_EndGame inside it ends only the frame.

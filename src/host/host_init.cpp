@@ -30,6 +30,7 @@
 #include "server/server_cvars.h"
 #include "ui/screen.h"
 #include "vm/kcvm.h"
+#include "world/setup.h"
 
 namespace {
 
@@ -69,6 +70,7 @@ void InitClientSide() {
     Host_InstallModelHooks();
     Draw_Init();
     SCR_Init();
+    R_Init();
     S_Init();
     Con_Printf("CDAudio disabled at compile time\n");
     BGM_Init();

@@ -66,6 +66,7 @@ void InitClientSide() {
     VID_Init(host_colormap);
     IN_Init();
     TexMgr_Init();
+    Host_InstallModelHooks();
     Draw_Init();
     SCR_Init();
     R_Init();

@@ -29,6 +29,7 @@
 #include "server/server.h"
 #include "server/server_cvars.h"
 #include "ui/screen.h"
+#include "ui/status_bar.h"
 #include "vm/kcvm.h"
 
 namespace {
@@ -68,6 +69,7 @@ void InitClientSide() {
     TexMgr_Init();
     Draw_Init();
     SCR_Init();
+    Sbar_Init();
     S_Init();
     Con_Printf("CDAudio disabled at compile time\n");
     BGM_Init();

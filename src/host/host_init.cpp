@@ -28,6 +28,7 @@
 #include "server/server.h"
 #include "server/server_cvars.h"
 #include "ui/screen.h"
+#include "ui/status_bar.h"
 #include "vm/kcvm.h"
 #include "world/setup.h"
 
@@ -70,6 +71,7 @@ void InitClientSide() {
     Draw_Init();
     SCR_Init();
     R_Init();
+    Sbar_Init();
     S_Init();
     Con_Printf("CDAudio disabled at compile time\n");
     BGM_Init();

@@ -71,10 +71,10 @@ void InitClientSide() {
     Draw_Init();
     SCR_Init();
     R_Init();
-    Sbar_Init();
     S_Init();
     Con_Printf("CDAudio disabled at compile time\n");
     BGM_Init();
+    Sbar_Init();
 }
 
 void MarkHostLevel() {

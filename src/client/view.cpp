@@ -8,17 +8,17 @@
 #include "client/colour_shifts.h"
 #include "client/hooks.h"
 #include "core/cmd.h"
+#include "core/cvar.h"
 #include "core/host_state.h"
 #include "scene/camera.h"
 #include "scene/client_state.h"
+#include "server/server_cvars.h"
 
 cvar_t v_centermove = {"v_centermove", "0.15", CVAR_NONE};
 cvar_t v_centerspeed = {"v_centerspeed", "500", CVAR_NONE};
 cvar_t cl_bob = {"cl_bob", "0.02", CVAR_NONE};
 cvar_t cl_bobcycle = {"cl_bobcycle", "0.6", CVAR_NONE};
 cvar_t cl_bobup = {"cl_bobup", "0.5", CVAR_NONE};
-cvar_t cl_rollspeed = {"cl_rollspeed", "200", CVAR_NONE};
-cvar_t cl_rollangle = {"cl_rollangle", "2.0", CVAR_NONE};
 cvar_t v_kicktime = {"v_kicktime", "0.5", CVAR_NONE};
 cvar_t v_kickroll = {"v_kickroll", "0.6", CVAR_NONE};
 cvar_t v_kickpitch = {"v_kickpitch", "0.6", CVAR_NONE};
@@ -220,8 +220,6 @@ void V_Init() {
                         &scr_ofsx,
                         &scr_ofsy,
                         &scr_ofsz,
-                        &cl_rollspeed,
-                        &cl_rollangle,
                         &cl_bob,
                         &cl_bobcycle,
                         &cl_bobup,
@@ -231,6 +229,9 @@ void V_Init() {
                         &v_gunkick,
                         &r_viewmodel_korva})
         Cvar_RegisterVariable(var);
+    // The server's player movement reads the roll too, and registers it first where it runs.
+    for (cvar_t* var : {&cl_rollspeed, &cl_rollangle})
+        if (!Cvar_FindVar(var->name)) Cvar_RegisterVariable(var);
     client_hooks.StartPitchDrift = V_BeginPitchDrift;
 }
 

@@ -21,6 +21,7 @@
 #include "builtins/string_buffers.h"
 #include "builtins/string_builtins.h"
 #include "builtins/tokenize.h"
+#include "builtins/trace_builtins.h"
 #include "builtins/world_builtins.h"
 
 namespace {
@@ -52,11 +53,14 @@ extbuiltin_t extension_rows[] = {
     Both("sin", PF_sin, 60, "float(float angle) sin"),
     Both("cos", PF_cos, 61, "float(float angle) cos"),
     Both("sqrt", PF_sqrt, 62, "float(float value) sqrt"),
+    Both("tracetoss", PF_tracetoss, 64, "void(entity ent, entity ignore) tracetoss"),
     Both("etos", PF_etos, 65, "string(entity ent) etos"),
     Both("etof", PF_num_for_edict, 0, "float(entity ent) etof"),
     Both("ftoe", PF_edict_num, 0, "entity(float num) ftoe"),
     {"infokeyf", nullptr, nullptr, 0, "float(entity ent, string key) infokeyf", nullptr, 0},
     Both("stof", PF_stof, 81, "float(string s) stof"),
+    Both("tracebox", PF_tracebox, 90,
+         "void(vector start, vector mins, vector maxs, vector end, float nomonsters, entity ent) tracebox"),
     Both("randomvec", PF_randomvec, 91, "vector() randomvec"),
     Both("registercvar", PF_registercvar, 93, "float(string cvarname, optional string defaultvalue) registercvar"),
     Both("min", PF_min, 94, "float(float a, float b, ...) min"),

@@ -24,6 +24,7 @@
 #include "host/build_info.h"
 #include "host/host.h"
 #include "models/model_table.h"
+#include "net/net.h"
 #include "render/pictures.h"
 #include "render/textures.h"
 #include "server/server.h"
@@ -95,6 +96,7 @@ void QueueFirstScripts() {
 
 void Host_Init() {
     Host_LinkNetworkToServer();
+    Host_LinkServerToLocalClient();
     InitMemory();
     Cbuf_Init();
     Cmd_Init();
@@ -111,6 +113,7 @@ void Host_Init() {
     PR_Init();
     PR_InitBuiltins();
     Mod_Init();
+    NET_Init();
     SV_Init();
     Con_Printf("Exe: %s %s\n", build_time, build_date);
     Con_Printf("%4.1f megabyte heap\n", host_parms->memsize / 1048576.0);

@@ -8,6 +8,7 @@
 #include "core/host_state.h"
 #include "core/localization.h"
 #include "host/host.h"
+#include "net/net.h"
 #include "world/setup.h"
 
 namespace {
@@ -23,6 +24,7 @@ void Host_Shutdown() {
     // Prints from here on must not draw.
     loading_plaque_shown = true;
     Host_WriteConfig();
+    if (net_initialized) NET_Shutdown();
     if (!host_dedicated) {
         if (con_initialized) Key_WriteHistory();
         BGM_Shutdown();

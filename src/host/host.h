@@ -12,6 +12,8 @@ void Host_InitCommands();
 void Host_InitMapCommands();
 // Tells the network layer about the server's slots and level.
 void Host_LinkNetworkToServer();
+// Tells the command system whose line a client command is.
+void Host_LinkCommandsToServer();
 // Points the lower layers' screen hooks at the screen composition, before the video layer starts.
 void Host_InstallScreenHooks();
 // Runs at most once; also inside a fatal error, when it writes no configuration.

@@ -95,6 +95,7 @@ void QueueFirstScripts() {
 
 void Host_Init() {
     Host_LinkNetworkToServer();
+    Host_LinkCommandsToServer();
     InitMemory();
     Cbuf_Init();
     Cmd_Init();

@@ -100,6 +100,7 @@ void QueueFirstScripts() {
 void Host_Init() {
     Host_LinkNetworkToServer();
     Host_LinkServerToLocalClient();
+    Host_LinkCommandsToServer();
     InitMemory();
     Cbuf_Init();
     Cmd_Init();

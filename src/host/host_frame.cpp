@@ -96,6 +96,7 @@ void FollowTheGame() {
 
 void RunTick() {
     ++host_tickcount;
+    if (!host_dedicated) Host_ClientSendMove();
     // `wait` holds the command buffer until the next tick, not the next frame.
     cmd_wait = false;
 }
@@ -121,11 +122,10 @@ void RunNetworkTicks() {
     }
 }
 
-// Until the client follows a game there is no listener: zero vectors and no leaf.
 void UpdateAudio() {
     if (host_dedicated) return;
     BGM_Update();
-    S_Update(vec3_origin, vec3_origin, vec3_origin, vec3_origin, nullptr);
+    Host_ClientUpdateAudio();
 }
 
 void UpdateScreen() {
@@ -155,7 +155,9 @@ void RunFrame(double elapsed) {
         IN_PumpEvents();
     }
     Cbuf_Execute();
+    if (!host_dedicated) Host_ClientGatherInput();
     RunNetworkTicks();
+    if (!host_dedicated) Host_ClientReadFromServer();
     UpdateScreen();
     UpdateAudio();
     ReportSpeeds();
@@ -178,6 +180,7 @@ void RecoverFromHostError(const char* message) {
         Con_Printf("Host_Error: %s\n", message);
         if (host_dedicated) Sys_Error("Host_Error: %s\n", message);
         Host_ShutdownServer(false);
+        Host_ClientAfterError();
     } catch (const HostError&) {
         Sys_Error("Host_Error: recursively entered");
     }
@@ -188,6 +191,7 @@ void EndGame(const char* message) {
     PR_SwitchKCVM(nullptr);
     if (host_dedicated) Sys_Error("Host_EndGame: %s\n", message);
     Host_ShutdownServer(false);
+    Host_ClientEndGame();
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include "audio/music.h"
 #include "audio/sound.h"
 #include "builtins/registry.h"
-#include "client/buttons.h"
 #include "client/input_events.h"
 #include "client/key_events.h"
 #include "client/window_modes.h"
@@ -29,6 +28,7 @@
 #include "server/server.h"
 #include "server/server_cvars.h"
 #include "ui/screen.h"
+#include "ui/status_bar.h"
 #include "vm/kcvm.h"
 #include "world/setup.h"
 
@@ -74,7 +74,7 @@ void InitClientSide() {
     S_Init();
     Con_Printf("CDAudio disabled at compile time\n");
     BGM_Init();
-    CL_InitInput();
+    Sbar_Init();
 }
 
 void MarkHostLevel() {
@@ -115,6 +115,7 @@ void Host_Init() {
     PR_InitBuiltins();
     Mod_Init();
     SV_Init();
+    Host_InitClient();
     Con_Printf("Exe: %s %s\n", build_time, build_date);
     Con_Printf("%4.1f megabyte heap\n", host_parms->memsize / 1048576.0);
     if (!host_dedicated) InitClientSide();

@@ -29,6 +29,7 @@
 #include "server/server_cvars.h"
 #include "ui/screen.h"
 #include "vm/kcvm.h"
+#include "world/setup.h"
 
 namespace {
 
@@ -67,6 +68,7 @@ void InitClientSide() {
     TexMgr_Init();
     Draw_Init();
     SCR_Init();
+    R_Init();
     S_Init();
     Con_Printf("CDAudio disabled at compile time\n");
     BGM_Init();

@@ -5,20 +5,21 @@
 #include <numbers>
 
 #include "client/buttons.h"
+#include "client/chase_camera.h"
 #include "client/colour_shifts.h"
 #include "client/hooks.h"
 #include "core/cmd.h"
 #include "core/host_state.h"
 #include "scene/camera.h"
 #include "scene/client_state.h"
+#include "server/server_cvars.h"
+#include "world/view.h"
 
 cvar_t v_centermove = {"v_centermove", "0.15", CVAR_NONE};
 cvar_t v_centerspeed = {"v_centerspeed", "500", CVAR_NONE};
 cvar_t cl_bob = {"cl_bob", "0.02", CVAR_NONE};
 cvar_t cl_bobcycle = {"cl_bobcycle", "0.6", CVAR_NONE};
 cvar_t cl_bobup = {"cl_bobup", "0.5", CVAR_NONE};
-cvar_t cl_rollspeed = {"cl_rollspeed", "200", CVAR_NONE};
-cvar_t cl_rollangle = {"cl_rollangle", "2.0", CVAR_NONE};
 cvar_t v_kicktime = {"v_kicktime", "0.5", CVAR_NONE};
 cvar_t v_kickroll = {"v_kickroll", "0.6", CVAR_NONE};
 cvar_t v_kickpitch = {"v_kickpitch", "0.6", CVAR_NONE};
@@ -121,6 +122,7 @@ void IntermissionView(const cliententity_t& viewer) {
     v_view.angles = viewer.angles;
     cl.weaponentity.model = nullptr;
     AddIdleSway(v_view.angles, 1.0f);
+    CL_SetCamera(v_view.origin, v_view.angles);
 }
 
 void BoundCamera(const vec3_t& entityorigin) {
@@ -230,7 +232,8 @@ void V_Init() {
                         &v_kickpitch,
                         &v_gunkick,
                         &r_viewmodel_korva})
-        Cvar_RegisterVariable(var);
+        // The server registers the roll cvars too, for its players' view of the same setting.
+        if (!Cvar_FindVar(var->name)) Cvar_RegisterVariable(var);
     client_hooks.StartPitchDrift = V_BeginPitchDrift;
 }
 
@@ -303,16 +306,20 @@ void V_SetupView() {
     PlaceViewModel(*viewer, forward, bob);
     WeaponPunch();
     SmoothSteps(*viewer);
+    CL_SetCamera(v_view.origin, v_view.angles);
+    if (chase_active.value != 0) Chase_PlaceCamera();
 }
 
 void V_RenderView() {
     cliententity_t* viewer = ViewEntity();
-    if (!viewer) return;
+    if (!viewer || !cl.worldmodel) return;
     if (cl.intermission) {
         IntermissionView(*viewer);
     } else if (!cl.paused) {
         V_SetupView();
     }
-    CL_SetCamera(v_view.origin, v_view.angles);
+    R_RenderView();
+    // The frame set-up has just set the contents shift from the camera's leaf.
+    V_UpdateBlend();
     V_DrawBlend();
 }

@@ -310,9 +310,9 @@ void V_SetupView() {
     if (chase_active.value != 0) Chase_PlaceCamera();
 }
 
-void V_RenderView() {
+bool V_RenderView() {
     cliententity_t* viewer = ViewEntity();
-    if (!viewer || !cl.worldmodel) return;
+    if (!viewer || !cl.worldmodel) return false;
     if (cl.intermission) {
         IntermissionView(*viewer);
     } else if (!cl.paused) {
@@ -321,5 +321,5 @@ void V_RenderView() {
     R_RenderView();
     // The frame set-up has just set the contents shift from the camera's leaf.
     V_UpdateBlend();
-    V_DrawBlend();
+    return true;
 }

@@ -19,8 +19,10 @@ void V_BeginPitchDrift();
 // Stops the pitch drift; looking by keys, mouse or controller calls it.
 void V_HaltPitchDrift();
 
-// Per rendered 3D frame: places the camera (or the intermission view) and the view model, then draws the tint.
-void V_RenderView();
+// Per rendered 3D frame, inside the frame: places the camera (or the intermission view) and the view model and
+// records the scene, whose pass it leaves open. False, with nothing recorded, when there is no world or view entity
+// to show. The tint (V_DrawBlend) is drawn with the 2D layers after the scene pass.
+bool V_RenderView();
 // The camera of a normal frame.
 void V_SetupView();
 

@@ -4,7 +4,10 @@
 #include "audio/sound.h"
 #include "builtins/registry.h"
 #include "client/input_events.h"
+#include "client/interpolation.h"
 #include "client/key_events.h"
+#include "client/temp_entities.h"
+#include "client/view.h"
 #include "client/window_modes.h"
 #include "core/cmd.h"
 #include "core/cmd_buffer.h"
@@ -60,6 +63,8 @@ void InitMemory() {
 void InitClientSide() {
     host_colormap = COM_LoadHunkFile("gfx/colormap.lmp", nullptr);
     if (!host_colormap) Sys_Error("Couldn't load gfx/colormap.lmp");
+    V_Init();
+    CL_InitInterpolation();
     Host_InitMenus();
     Host_BuildMapList();
     Host_BuildModList();
@@ -75,6 +80,7 @@ void InitClientSide() {
     S_Init();
     Con_Printf("CDAudio disabled at compile time\n");
     BGM_Init();
+    CL_InitTEnts();
     Sbar_Init();
 }
 

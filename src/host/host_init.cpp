@@ -5,6 +5,7 @@
 #include "builtins/registry.h"
 #include "client/input_events.h"
 #include "client/key_events.h"
+#include "client/temp_entities.h"
 #include "client/window_modes.h"
 #include "core/cmd.h"
 #include "core/cmd_buffer.h"
@@ -70,6 +71,7 @@ void InitClientSide() {
     S_Init();
     Con_Printf("CDAudio disabled at compile time\n");
     BGM_Init();
+    CL_InitTEnts();
 }
 
 void MarkHostLevel() {

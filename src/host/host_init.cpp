@@ -29,7 +29,9 @@
 #include "server/server.h"
 #include "server/server_cvars.h"
 #include "ui/screen.h"
+#include "ui/status_bar.h"
 #include "vm/kcvm.h"
+#include "world/setup.h"
 
 namespace {
 
@@ -66,11 +68,14 @@ void InitClientSide() {
     VID_Init(host_colormap);
     IN_Init();
     TexMgr_Init();
+    Host_InstallModelHooks();
     Draw_Init();
     SCR_Init();
+    R_Init();
     S_Init();
     Con_Printf("CDAudio disabled at compile time\n");
     BGM_Init();
+    Sbar_Init();
     CL_InitTEnts();
 }
 

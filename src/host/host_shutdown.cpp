@@ -8,6 +8,7 @@
 #include "core/host_state.h"
 #include "core/localization.h"
 #include "host/host.h"
+#include "world/setup.h"
 
 namespace {
 bool shutting_down = false;
@@ -26,6 +27,7 @@ void Host_Shutdown() {
         if (con_initialized) Key_WriteHistory();
         BGM_Shutdown();
         S_Shutdown();
+        R_Shutdown();
         VID_Shutdown();
     }
     Con_CloseDebugLog();

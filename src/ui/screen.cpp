@@ -17,8 +17,11 @@
 #include "render/screen_state.h"
 #include "render/screenshot.h"
 #include "render/vid_state.h"
+#include "scene/client_state.h"
 #include "ui/console_draw.h"
+#include "ui/intermission.h"
 #include "ui/menu.h"
+#include "ui/status_bar.h"
 #include "ui/view_rect.h"
 
 cvar_t scr_sbaralpha = {"scr_sbaralpha", "0.75", CVAR_ARCHIVE, 0.75f};
@@ -67,10 +70,9 @@ void SizeDown_f() {
     Cvar_SetValueQuick(&scr_viewsize, scr_viewsize.value - 10);
 }
 
-// The client's map state arrives with the connection; until then no map is being played, so the console covers
-// the screen.
+// Until a map is loaded and the signon is complete no game is shown, and the console covers the screen.
 bool GameIsShown() {
-    return false;
+    return cl.worldmodel != nullptr && cls.signon == 4;
 }
 
 void PlaceConsole() {
@@ -110,6 +112,7 @@ void DrawLoadingPlaque() {
     GL_SetCanvas(CANVAS_MENU);
     kpic_t* pic = Draw_CachePic("gfx/loading.lmp", ICON_FLAGS);
     Draw_Pic((320 - pic->width) / 2, (192 - pic->height) / 2, pic, 1, false);
+    Sbar_DrawHud();
 }
 
 void DrawTurtle() {
@@ -125,6 +128,7 @@ void DrawTurtle() {
 
 void DrawNormalLayers() {
     DrawTurtle();
+    Sbar_DrawHud();
     SCR_DrawConsole();
     M_DrawMenu();
 }
@@ -143,6 +147,8 @@ bool ComposeFrame() {
     DrawBorders();
     if (scr_drawloading) {
         DrawLoadingPlaque();
+    } else if (cl.intermission == 1 && key_dest == KEYDEST_GAME) {
+        Sbar_DrawIntermission();
     } else {
         DrawNormalLayers();
     }

@@ -80,8 +80,8 @@ void InitClientSide() {
     S_Init();
     Con_Printf("CDAudio disabled at compile time\n");
     BGM_Init();
-    CL_InitTEnts();
     Sbar_Init();
+    CL_InitTEnts();
 }
 
 void MarkHostLevel() {

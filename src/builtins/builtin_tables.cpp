@@ -3,6 +3,7 @@
 #include <array>
 
 #include "builtins/client_builtins.h"
+#include "builtins/client_management_builtins.h"
 #include "builtins/colored_text.h"
 #include "builtins/cvar_builtins.h"
 #include "builtins/digest_builtins.h"
@@ -125,6 +126,7 @@ extbuiltin_t extension_rows[] = {
     Both("getsurfacenearpoint", PF_getsurfacenearpoint, 438, "float(entity e, vector p) getsurfacenearpoint"),
     Both("getsurfaceclippedpoint", PF_getsurfaceclippedpoint, 439,
          "vector(entity e, float s, vector p) getsurfaceclippedpoint"),
+    ServerOnly("clientcommand", PF_clientcommand, 440, "void(entity e, string s) clientcommand"),
     Both("tokenize", PF_tokenize, 441, "float(string s) tokenize"),
     Both("argv", PF_argv, 442, "string(float n) argv"),
     Both("argc", PF_argc, 0, "float() argc"),
@@ -133,6 +135,9 @@ extbuiltin_t extension_rows[] = {
     Both("findflags", PF_findflags, 449, "entity(entity start, .float fld, float match) findflags"),
     Both("findchainflags", PF_findchainflags, 450,
          "entity(.float fld, float match, optional .entity chainfield) findchainflags"),
+    ServerOnly("dropclient", PF_dropclient, 453, "void(entity player) dropclient"),
+    ServerOnly("spawnclient", PF_spawnclient, 454, "entity() spawnclient"),
+    ServerOnly("clienttype", PF_clienttype, 455, "float(entity client) clienttype"),
     ServerOnly("WriteUnterminatedString", PF_WriteUnterminatedString, 456,
                "void(float target, string str) WriteUnterminatedString"),
     Both("edict_num", PF_edict_num, 459, "entity(float entnum) edict_num"),

@@ -24,6 +24,7 @@
 #include "host/build_info.h"
 #include "host/host.h"
 #include "models/model_table.h"
+#include "net/net.h"
 #include "render/pictures.h"
 #include "render/textures.h"
 #include "server/server.h"
@@ -100,6 +101,7 @@ void QueueFirstScripts() {
 
 void Host_Init() {
     Host_LinkNetworkToServer();
+    Host_LinkServerToLocalClient();
     InitMemory();
     Cbuf_Init();
     Cmd_Init();
@@ -116,6 +118,7 @@ void Host_Init() {
     PR_Init();
     PR_InitBuiltins();
     Mod_Init();
+    NET_Init();
     SV_Init();
     Host_InitClient();
     Con_Printf("Exe: %s %s\n", build_time, build_date);

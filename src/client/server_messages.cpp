@@ -5,6 +5,7 @@
 
 #include "audio/music.h"
 #include "audio/sound.h"
+#include "client/colour_shifts.h"
 #include "client/connection.h"
 #include "client/effect_messages.h"
 #include "client/entity_deltas.h"
@@ -14,6 +15,7 @@
 #include "client/player_status.h"
 #include "client/server_info.h"
 #include "client/sound_messages.h"
+#include "client/temp_entities.h"
 #include "core/cmd.h"
 #include "core/cmd_buffer.h"
 #include "core/console.h"

@@ -10,6 +10,8 @@ void Host_InitLocal();
 void Host_InitCommands();
 // `map` and the other commands that start, change and join games.
 void Host_InitMapCommands();
+// `save` and `load` of single-player games.
+void Host_InitSaveCommands();
 // Tells the network layer about the server's slots and level.
 void Host_LinkNetworkToServer();
 // Points the lower layers' screen hooks at the screen composition, before the video layer starts.
@@ -27,6 +29,8 @@ void Host_ClientAfterError();
 void Host_ClientEndGame();
 // Silences the sound and, in a game, draws the loading plaque once and holds the screen until the map is ready.
 void SCR_ShowLoadingPlaque();
+// Gives the model loaders the texture manager, the image readers and the alias models' GPU buffers.
+void Host_InstallModelHooks();
 // Runs at most once; also inside a fatal error, when it writes no configuration.
 void Host_Shutdown();
 // One frame of `elapsed` seconds; a Host_Error or Host_EndGame inside it ends only the frame.

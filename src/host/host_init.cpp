@@ -4,10 +4,8 @@
 #include "audio/sound.h"
 #include "builtins/registry.h"
 #include "client/input_events.h"
-#include "client/interpolation.h"
 #include "client/key_events.h"
 #include "client/temp_entities.h"
-#include "client/view.h"
 #include "client/window_modes.h"
 #include "core/cmd.h"
 #include "core/cmd_buffer.h"
@@ -31,6 +29,7 @@
 #include "server/server.h"
 #include "server/server_cvars.h"
 #include "ui/screen.h"
+#include "ui/status_bar.h"
 #include "vm/kcvm.h"
 #include "world/setup.h"
 
@@ -61,8 +60,6 @@ void InitMemory() {
 void InitClientSide() {
     host_colormap = COM_LoadHunkFile("gfx/colormap.lmp", nullptr);
     if (!host_colormap) Sys_Error("Couldn't load gfx/colormap.lmp");
-    V_Init();
-    CL_InitInterpolation();
     Host_InitMenus();
     Host_BuildMapList();
     Host_BuildModList();
@@ -71,12 +68,14 @@ void InitClientSide() {
     VID_Init(host_colormap);
     IN_Init();
     TexMgr_Init();
+    Host_InstallModelHooks();
     Draw_Init();
     SCR_Init();
     R_Init();
     S_Init();
     Con_Printf("CDAudio disabled at compile time\n");
     BGM_Init();
+    Sbar_Init();
     CL_InitTEnts();
 }
 

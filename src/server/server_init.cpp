@@ -14,6 +14,7 @@
 #include "core/protocol.h"
 #include "platform/system.h"
 #include "server/protocol_settings.h"
+#include "server/edict_commands.h"
 #include "server/server.h"
 #include "server/server_cvars.h"
 
@@ -121,6 +122,7 @@ void SV_Init() {
     if (!Cvar_FindVar(cl_rollangle.name)) Cvar_RegisterVariable(&cl_rollangle);
     if (!Cvar_FindVar(cl_rollspeed.name)) Cvar_RegisterVariable(&cl_rollspeed);
     Cmd_AddCommand("sv_protocol", SV_Protocol_f);
+    SV_InitEdictCommands();
 
     for (int i = 0; i < MAX_MODELS; ++i) {
         localmodels[i][0] = '*';

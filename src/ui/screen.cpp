@@ -21,7 +21,9 @@
 #include "render/vid_state.h"
 #include "scene/client_state.h"
 #include "ui/console_draw.h"
+#include "ui/intermission.h"
 #include "ui/menu.h"
+#include "ui/status_bar.h"
 #include "ui/view_rect.h"
 #include "world/view.h"
 
@@ -71,10 +73,9 @@ void SizeDown_f() {
     Cvar_SetValueQuick(&scr_viewsize, scr_viewsize.value - 10);
 }
 
-// The client's map state arrives with the connection; until then no map is being played, so the console covers
-// the screen.
+// Until a map is loaded and the signon is complete no game is shown, and the console covers the screen.
 bool GameIsShown() {
-    return cls.state == CONNSTATE_CONNECTED && cls.signon == 4 && cl.worldmodel;
+    return cl.worldmodel != nullptr && cls.signon == 4;
 }
 
 void PlaceConsole() {
@@ -114,6 +115,7 @@ void DrawLoadingPlaque() {
     GL_SetCanvas(CANVAS_MENU);
     kpic_t* pic = Draw_CachePic("gfx/loading.lmp", ICON_FLAGS);
     Draw_Pic((320 - pic->width) / 2, (192 - pic->height) / 2, pic, 1, false);
+    Sbar_DrawHud();
 }
 
 void DrawTurtle() {
@@ -129,6 +131,7 @@ void DrawTurtle() {
 
 void DrawNormalLayers() {
     DrawTurtle();
+    Sbar_DrawHud();
     SCR_DrawConsole();
     M_DrawMenu();
 }
@@ -152,6 +155,8 @@ bool ComposeFrame() {
     DrawBorders();
     if (scr_drawloading) {
         DrawLoadingPlaque();
+    } else if (cl.intermission == 1 && key_dest == KEYDEST_GAME) {
+        Sbar_DrawIntermission();
     } else {
         DrawNormalLayers();
     }

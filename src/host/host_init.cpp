@@ -4,7 +4,6 @@
 #include "audio/sound.h"
 #include "builtins/registry.h"
 #include "client/input_events.h"
-#include "client/interpolation.h"
 #include "client/key_events.h"
 #include "client/temp_entities.h"
 #include "client/view.h"
@@ -63,8 +62,6 @@ void InitMemory() {
 void InitClientSide() {
     host_colormap = COM_LoadHunkFile("gfx/colormap.lmp", nullptr);
     if (!host_colormap) Sys_Error("Couldn't load gfx/colormap.lmp");
-    V_Init();
-    CL_InitInterpolation();
     Host_InitMenus();
     Host_BuildMapList();
     Host_BuildModList();

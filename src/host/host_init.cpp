@@ -3,7 +3,6 @@
 #include "audio/music.h"
 #include "audio/sound.h"
 #include "builtins/registry.h"
-#include "client/buttons.h"
 #include "client/input_events.h"
 #include "client/key_events.h"
 #include "client/window_modes.h"
@@ -24,11 +23,13 @@
 #include "host/build_info.h"
 #include "host/host.h"
 #include "models/model_table.h"
+#include "net/net.h"
 #include "render/pictures.h"
 #include "render/textures.h"
 #include "server/server.h"
 #include "server/server_cvars.h"
 #include "ui/screen.h"
+#include "ui/status_bar.h"
 #include "vm/kcvm.h"
 #include "world/setup.h"
 
@@ -67,13 +68,14 @@ void InitClientSide() {
     VID_Init(host_colormap);
     IN_Init();
     TexMgr_Init();
+    Host_InstallModelHooks();
     Draw_Init();
     SCR_Init();
     R_Init();
     S_Init();
     Con_Printf("CDAudio disabled at compile time\n");
     BGM_Init();
-    CL_InitInput();
+    Sbar_Init();
 }
 
 void MarkHostLevel() {
@@ -97,6 +99,8 @@ void QueueFirstScripts() {
 
 void Host_Init() {
     Host_LinkNetworkToServer();
+    Host_LinkServerToLocalClient();
+    Host_LinkCommandsToServer();
     InitMemory();
     Cbuf_Init();
     Cmd_Init();
@@ -113,7 +117,9 @@ void Host_Init() {
     PR_Init();
     PR_InitBuiltins();
     Mod_Init();
+    NET_Init();
     SV_Init();
+    Host_InitClient();
     Con_Printf("Exe: %s %s\n", build_time, build_date);
     Con_Printf("%4.1f megabyte heap\n", host_parms->memsize / 1048576.0);
     if (!host_dedicated) InitClientSide();

@@ -20,6 +20,7 @@
 #include "server/clients.h"
 #include "server/edict_fields.h"
 #include "server/hooks.h"
+#include "server/physics.h"
 #include "server/precache.h"
 #include "server/protocol_settings.h"
 #include "server/server.h"
@@ -182,7 +183,9 @@ bool LoadLevel() {
     host_frametime = SETTLE_FRAMETIME;
     sv.server_phase = SERVER_ACTIVE;
     pr_world_readonly = true;
-    // The two settling physics frames come with the physics code.
+    // Two frames let the entities fall to the floor and the movers settle before anyone connects.
+    SV_Physics();
+    SV_Physics();
     SV_CreateBaselines();
     WarnAboutLargeSignon();
     StartClientSignons();

@@ -17,8 +17,11 @@
 #include "render/screen_state.h"
 #include "render/screenshot.h"
 #include "render/vid_state.h"
+#include "scene/client_state.h"
 #include "ui/console_draw.h"
+#include "ui/intermission.h"
 #include "ui/menu.h"
+#include "ui/status_bar.h"
 #include "ui/view_rect.h"
 
 cvar_t scr_sbaralpha = {"scr_sbaralpha", "0.75", CVAR_ARCHIVE, 0.75f};
@@ -26,7 +29,6 @@ cvar_t scr_conwidth = {"scr_conwidth", "0", CVAR_ARCHIVE};
 cvar_t scr_conscale = {"scr_conscale", "1", CVAR_ARCHIVE, 1.0f};
 cvar_t scr_showfps = {"scr_showfps", "0", CVAR_NONE};
 cvar_t scr_clock = {"scr_clock", "0", CVAR_NONE};
-cvar_t scr_fov = {"fov", "90", CVAR_ARCHIVE, 90.0f};
 cvar_t scr_fov_adapt = {"fov_adapt", "1", CVAR_ARCHIVE, 1.0f};
 cvar_t scr_viewsize = {"viewsize", "100", CVAR_ARCHIVE, 100.0f};
 cvar_t scr_conspeed = {"scr_conspeed", "500", CVAR_ARCHIVE, 500.0f};
@@ -36,7 +38,6 @@ cvar_t scr_showpause = {"showpause", "1", CVAR_NONE, 1.0f};
 cvar_t scr_centertime = {"scr_centertime", "2", CVAR_NONE, 2.0f};
 cvar_t scr_printspeed = {"scr_printspeed", "8", CVAR_NONE, 8.0f};
 cvar_t gl_triplebuffer = {"gl_triplebuffer", "1", CVAR_ARCHIVE, 1.0f};
-cvar_t cl_gun_fovscale = {"cl_gun_fovscale", "1", CVAR_ARCHIVE, 1.0f};
 
 bool scr_initialized = false;
 bool scr_drawloading = false;
@@ -67,10 +68,9 @@ void SizeDown_f() {
     Cvar_SetValueQuick(&scr_viewsize, scr_viewsize.value - 10);
 }
 
-// The client's map state arrives with the connection; until then no map is being played, so the console covers
-// the screen.
+// Until a map is loaded and the signon is complete no game is shown, and the console covers the screen.
 bool GameIsShown() {
-    return false;
+    return cl.worldmodel != nullptr && cls.signon == 4;
 }
 
 void PlaceConsole() {
@@ -110,6 +110,7 @@ void DrawLoadingPlaque() {
     GL_SetCanvas(CANVAS_MENU);
     kpic_t* pic = Draw_CachePic("gfx/loading.lmp", ICON_FLAGS);
     Draw_Pic((320 - pic->width) / 2, (192 - pic->height) / 2, pic, 1, false);
+    Sbar_DrawHud();
 }
 
 void DrawTurtle() {
@@ -125,6 +126,7 @@ void DrawTurtle() {
 
 void DrawNormalLayers() {
     DrawTurtle();
+    Sbar_DrawHud();
     SCR_DrawConsole();
     M_DrawMenu();
 }
@@ -143,6 +145,8 @@ bool ComposeFrame() {
     DrawBorders();
     if (scr_drawloading) {
         DrawLoadingPlaque();
+    } else if (cl.intermission == 1 && key_dest == KEYDEST_GAME) {
+        Sbar_DrawIntermission();
     } else {
         DrawNormalLayers();
     }

@@ -13,6 +13,7 @@
 #include "core/host_cvars.h"
 #include "core/host_state.h"
 #include "core/random.h"
+#include "effects/classic_particles.h"
 #include "host/host.h"
 #include "host/system.h"
 #include "platform/clock.h"
@@ -157,6 +158,7 @@ void RunFrame(double elapsed) {
     Cbuf_Execute();
     RunNetworkTicks();
     UpdateScreen();
+    if (!host_dedicated) R_UpdateParticles();
     UpdateAudio();
     ReportSpeeds();
     ++host_framecount;

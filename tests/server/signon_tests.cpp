@@ -93,13 +93,13 @@ TEST_F(SignonTest, TheServerInformationOfAnExtendedClient) {
     ksocket_t* sock = Introduce(0x08);
     const Bytes info = Join(Receive(sock), 1);
     const Bytes body = {
-        11,  'B', 'R', 'U', '2', 0x08, 0, 0, 0,  // svc_serverinfo, the second extension word
-        0xE7, 3, 0, 0, 0x12, 0, 0, 0,              // protocol 999 and its flags: float coordinates, short angles
-        1, 0, 0,                                   // one slot, co-operative, no title
-        'm', 'a', 'p', 's', '/', 't', 'e', 's', 't', '.', 'b', 's', 'p', 0, '*', '1', 0,
-        'p', 'r', 'o', 'g', 's', '/', 'p', 'l', 'a', 'y', 'e', 'r', '.', 'm', 'd', 'l', 0, 0,  // models
+        11,   'B', 'R', 'U', '2',  0x08, 0,   0,   0,  // svc_serverinfo, the second extension word
+        0xE7, 3,   0,   0,   0x12, 0,    0,   0,       // protocol 999 and its flags: float coordinates, short angles
+        1,    0,   0,                                  // one slot, co-operative, no title
+        'm',  'a', 'p', 's', '/',  't',  'e', 's', 't', '.', 'b', 's', 'p', 0,   '*', '1', 0, 'p',
+        'r',  'o', 'g', 's', '/',  'p',  'l', 'a', 'y', 'e', 'r', '.', 'm', 'd', 'l', 0,   0,  // models
         0,                                                                                     // no sounds
-        32, 0, 0, 5, 1, 0, 25, 1,  // CD track, view entity 1, sign-on stage 1
+        32,   0,   0,   5,   1,    0,    25,  1,  // CD track, view entity 1, sign-on stage 1
     };
     EXPECT_TRUE(HasBytes(info, body));
 }

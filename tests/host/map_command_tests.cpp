@@ -16,6 +16,7 @@
 #include "kit/map_builder.h"
 #include "kit/script_compiler.h"
 #include "models/model_table.h"
+#include "server/clients.h"
 #include "server/server.h"
 #include "server/server_cvars.h"
 #include "support/scratch_dir.h"
@@ -117,7 +118,10 @@ TEST_F(MapCommand, ChangelevelCarriesTheSpawnParametersOfEveryClient) {
     EXPECT_EQ(Run("changelevel keep1\n"), "Only the server may changelevel\n");
     Run("map keep1\n");
     EXPECT_EQ(Run("changelevel\n"), "changelevel <levelname> : continue game on a new level\n");
-    svs.clients[0].active = 1;  // a bot
+    {
+        ActiveKCVM active(&sv.kcvm);
+        SV_ConnectClient(0);  // a bot
+    }
     svs.clients[0].spawn_parms[17] = 9;
     sv.kcvm.globals[GLOBAL_SERVERFLAGS].f = 4;  // as a trigger of the level left it
     Run("changelevel keep1\n");

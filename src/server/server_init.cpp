@@ -19,6 +19,7 @@
 #include "server/server.h"
 #include "server/server_cvars.h"
 #include "server/server_info.h"
+#include "server/signon_commands.h"
 
 cvar_t sv_maxvelocity = {"sv_maxvelocity", "2000", 0};
 cvar_t sv_gravity = {"sv_gravity", "800", CVAR_NOTIFY | CVAR_SERVERINFO};
@@ -131,6 +132,7 @@ void SV_Init() {
     Cmd_AddCommand("sv_protocol", SV_Protocol_f);
     SV_InitServerInfo();
     SV_InitConnections();
+    SV_InitSignonCommands();
 
     for (int i = 0; i < MAX_MODELS; ++i) {
         localmodels[i][0] = '*';

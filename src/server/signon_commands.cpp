@@ -36,9 +36,13 @@ enum : int {
 
 // Only a client's own line may step it through the sign-on.
 bool FromClient(const char* refusal) {
-    if (cmd_source == CMDSRC_CLIENT) return true;
+    if (cmd_source == CMDSRC_CLIENT && current_client) return true;
     Con_Printf("%s", refusal);
     return false;
+}
+
+void RunIfDefined(int function) {
+    if (function) PR_ExecuteProgram(function);
 }
 
 void CopySpawnParmsIn(svclient_t* client) {
@@ -62,14 +66,14 @@ void EnterPlayer(svclient_t* client) {
     CopySpawnParmsIn(client);
     pr_globals[GLOBAL_TIME].f = static_cast<float>(sv.kcvm.time);
     pr_globals[GLOBAL_SELF].i = EDICT_TO_PROG(ent);
-    PR_ExecuteProgram(pr_globals[GLOBAL_CLIENTCONNECT].i);
-    const double connected_for = client->connection ? net_clock - client->connection->openedTime : 0;
-    if (sv.kcvm.time >= connected_for) {
+    RunIfDefined(pr_globals[GLOBAL_CLIENTCONNECT].i);
+    const ksocket_t* sock = client->connection;
+    if (sock && sv.kcvm.time >= net_clock - sock->openedTime) {
         char name[sizeof client->name];
         COM_TerminalSafe(client->name, name, sizeof name);
         Sys_Printf("%s entered the game\n", name);
     }
-    PR_ExecuteProgram(pr_globals[GLOBAL_PUTCLIENTINSERVER].i);
+    RunIfDefined(pr_globals[GLOBAL_PUTCLIENTINSERVER].i);
 }
 
 void WriteStat(sizebuf_t* msg, int stat, float value) {
@@ -334,4 +338,12 @@ void Host_Give_f() {
         default: GiveWeapon(player, what); break;
     }
     FollowCurrentWeapon(player);
+}
+
+void SV_InitSignonCommands() {
+    Cmd_AddCommand("spawn", Host_Spawn_f, CMDSRC_CLIENT);
+    Cmd_AddCommand("begin", Host_Begin_f, CMDSRC_CLIENT);
+    Cmd_AddCommand("prespawn", Host_PreSpawn_f, CMDSRC_CLIENT);
+    Cmd_AddCommand("kick", Host_Kick_f, CMDSRC_CLIENT);
+    Cmd_AddCommand("give", Host_Give_f, CMDSRC_CLIENT);
 }

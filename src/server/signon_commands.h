@@ -2,6 +2,9 @@
 // for the server's operator or another player: kick and give.
 #pragma once
 
+// Registers all five for clients (and so for the console too).
+void SV_InitSignonCommands();
+
 void Host_PreSpawn_f();
 void Host_Spawn_f();
 void Host_Begin_f();

@@ -9,6 +9,7 @@
 #include "core/protocol.h"
 #include "net/net.h"
 #include "platform/system.h"
+#include "server/delta_frames.h"
 #include "server/edict_fields.h"
 #include "server/server.h"
 #include "vm/interpreter.h"
@@ -86,11 +87,25 @@ void RunStringCommand(svclient_t* client) {
     Cmd_ExecuteString(command_line, CMDSRC_CLIENT);
 }
 
-// Frames are resent by the delta writer once it keeps a ring for the client; until then an acknowledgement
-// is read and has nothing to mark.
+// Every frame sent before the acknowledged one and still unacknowledged was lost: its changes go out again.
+void ResendLostFrames(svclient_t* client, int32_t ack) {
+    const int64_t last = client->last_acked;
+    const int64_t first = ack == last + 1 || ack == last ? last + 1 : int64_t{ack} - client->frame_ring_size;
+    for (int64_t sequence = first; sequence < ack; ++sequence)
+        SV_ResendLostFrame(client, static_cast<int32_t>(sequence));
+}
+
 void AcknowledgeFrame(svclient_t* client) {
-    MSG_ReadLong();
+    const int32_t ack = MSG_ReadLong();
     if (!client->frame_ring || client->frame_ring_size == 0) return;
+    if (ack == -1 && client->num_pending_bits > 0) client->pending_bits[0] |= UF_REMOVE;
+    if (ack >= client->last_acked) ResendLostFrames(client, ack);
+    client->last_acked = ack;
+    // An old number may name a ring slot that a newer frame has taken since.
+    entityframe_t* frame = SV_FrameSlot(client, ack);
+    if (ack < 0 || frame->sequence != ack) return;
+    RecordPing(client, pr_current_vm->time - frame->time);
+    frame->sequence = FRAME_DONE;
 }
 
 // False when the message is done with the client still in the game or dropped; `keep` says which.

@@ -222,8 +222,6 @@ void V_Init() {
                         &scr_ofsx,
                         &scr_ofsy,
                         &scr_ofsz,
-                        &cl_rollspeed,
-                        &cl_rollangle,
                         &cl_bob,
                         &cl_bobcycle,
                         &cl_bobup,
@@ -232,7 +230,9 @@ void V_Init() {
                         &v_kickpitch,
                         &v_gunkick,
                         &r_viewmodel_korva})
-        // The server registers the roll cvars too, for its players' view of the same setting.
+        Cvar_RegisterVariable(var);
+    // The server's physics reads the roll cvars too and may have registered them first.
+    for (cvar_t* var : {&cl_rollspeed, &cl_rollangle})
         if (!Cvar_FindVar(var->name)) Cvar_RegisterVariable(var);
     client_hooks.StartPitchDrift = V_BeginPitchDrift;
 }

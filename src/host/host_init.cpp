@@ -4,7 +4,6 @@
 #include "audio/sound.h"
 #include "builtins/registry.h"
 #include "client/input_events.h"
-#include "client/interpolation.h"
 #include "client/key_events.h"
 #include "client/temp_entities.h"
 #include "client/view.h"
@@ -23,8 +22,11 @@
 #include "core/name_lists.h"
 #include "core/strings.h"
 #include "core/wad.h"
+#include "effects/effect_sets.h"
+#include "effects/effect_types.h"
 #include "host/build_info.h"
 #include "host/host.h"
+#include "models/hooks.h"
 #include "models/model_table.h"
 #include "net/net.h"
 #include "render/pictures.h"
@@ -63,8 +65,6 @@ void InitMemory() {
 void InitClientSide() {
     host_colormap = COM_LoadHunkFile("gfx/colormap.lmp", nullptr);
     if (!host_colormap) Sys_Error("Couldn't load gfx/colormap.lmp");
-    V_Init();
-    CL_InitInterpolation();
     Host_InitMenus();
     Host_BuildMapList();
     Host_BuildModList();
@@ -129,6 +129,8 @@ void Host_Init() {
     Con_Printf("Exe: %s %s\n", build_time, build_date);
     Con_Printf("%4.1f megabyte heap\n", host_parms->memsize / 1048576.0);
     if (!host_dedicated) InitClientSide();
+    PSys_RegisterCvarsAndCommands();
+    model_hooks.ApplyModelEffects = PSys_ApplyModelEffects;
     LOC_LoadFile("localization/loc_english.txt");
     MarkHostLevel();
     host_initialized = true;

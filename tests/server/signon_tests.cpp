@@ -186,3 +186,34 @@ TEST_F(SignonTest, AResetLostTwiceIsSentAThirdTime) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SignonTest, AcknowledgementsResendOlderFramesAndMarkOnlyTheirOwn) {
+    ksocket_t* sock = Introduce(0x08);
+    svclient_t* client = Slot(0);
+    client->spawned = 1;
+    const int32_t first = static_cast<int32_t>(client->connection->unreliableSendSeq);
+    Tick(3);
+    Receive(sock);
+    SV_AcknowledgeFrame(client, first + 2);
+    EXPECT_EQ(client->last_acked, first + 2);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(SV_FrameSlot(client, first + i)->sequence, FRAME_DONE) << i;
+    EXPECT_EQ(client->num_pings, 1);
+    EXPECT_EQ(client->pending_bits[0] & UF_REMOVE, UF_REMOVE) << "the lost first frame's removal is pending again";
+
+    // 64 datagrams later the slot of `first` holds a newer frame, which an old number must leave alone.
+    Tick(ENTITY_FRAMES);
+    Receive(sock);
+    ASSERT_EQ(SV_FrameSlot(client, first + 1)->sequence, first + ENTITY_FRAMES + 1);
+    client->last_acked = first - 10;
+    SV_AcknowledgeFrame(client, first + 1);
+    EXPECT_EQ(SV_FrameSlot(client, first + 1)->sequence, first + ENTITY_FRAMES + 1);
+
+    // The top of the range, twice, ends at once.
+    SV_AcknowledgeFrame(client, 0x7FFFFFFF);
+    SV_AcknowledgeFrame(client, 0x7FFFFFFF);
+    EXPECT_EQ(client->last_acked, 0x7FFFFFFF);
+}
+
+}  // namespace

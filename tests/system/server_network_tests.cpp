@@ -220,6 +220,13 @@ TEST_F(ServerNetworkTest, TheRemoteConsoleRunsOnlyWithThePassword) {
     EXPECT_TRUE(Contains(reply, Text("hello from afar")));
     EXPECT_TRUE(WaitForOutput(server, "hello from afar"));
     EXPECT_EQ(server.text.find("ran\n"), std::string::npos);
+
+    // A level change runs after the tick, with no script instance active.
+    admin.Send(port, rcon("secret", "changelevel start"));
+    admin.Send(port, rcon("secret", "echo after the change"));
+    ASSERT_TRUE(WaitForOutput(server, "after the change")) << server.text;
+    const size_t first = server.text.find("SpawnServer: start");
+    EXPECT_NE(server.text.find("SpawnServer: start", first + 1), std::string::npos) << server.text;
 }
 
 // Packets of every shape reach the listen socket; the server goes on and still accepts a client.

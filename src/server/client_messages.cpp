@@ -87,27 +87,6 @@ void RunStringCommand(svclient_t* client) {
     Cmd_ExecuteString(command_line, CMDSRC_CLIENT);
 }
 
-// Every frame sent before the acknowledged one and still unacknowledged was lost: its changes go out again.
-void ResendLostFrames(svclient_t* client, int32_t ack) {
-    const int64_t last = client->last_acked;
-    const int64_t first = ack == last + 1 || ack == last ? last + 1 : int64_t{ack} - client->frame_ring_size;
-    for (int64_t sequence = first; sequence < ack; ++sequence)
-        SV_ResendLostFrame(client, static_cast<int32_t>(sequence));
-}
-
-void AcknowledgeFrame(svclient_t* client) {
-    const int32_t ack = MSG_ReadLong();
-    if (!client->frame_ring || client->frame_ring_size == 0) return;
-    if (ack == -1 && client->num_pending_bits > 0) client->pending_bits[0] |= UF_REMOVE;
-    if (ack >= client->last_acked) ResendLostFrames(client, ack);
-    client->last_acked = ack;
-    // An old number may name a ring slot that a newer frame has taken since.
-    entityframe_t* frame = SV_FrameSlot(client, ack);
-    if (ack < 0 || frame->sequence != ack) return;
-    RecordPing(client, pr_current_vm->time - frame->time);
-    frame->sequence = FRAME_DONE;
-}
-
 // False when the message is done with the client still in the game or dropped; `keep` says which.
 bool HandleCode(svclient_t* client, int code, bool* keep) {
     switch (code) {
@@ -122,7 +101,7 @@ bool HandleCode(svclient_t* client, int code, bool* keep) {
             SV_ReadClientMove(&client->cmd);
             return true;
         case CLC_STRINGCMD: RunStringCommand(client); return true;
-        case CLC_ACKFRAME: AcknowledgeFrame(client); return true;
+        case CLC_ACKFRAME: SV_AcknowledgeFrame(client, MSG_ReadLong()); return true;
         default:
             Sys_Printf("SV_ReadClientMessage: unknown command char\n");
             *keep = false;

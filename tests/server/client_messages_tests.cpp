@@ -241,7 +241,7 @@ TEST_F(ClientMessageTest, AcknowledgementsResendWhatWasLostAndMarkOnlyTheirOwnFr
     client.last_acked = 9;
     client.pending_bits = pending;
     client.num_pending_bits = 8;
-    test_vm.time = 2;
+    sv.kcvm.time = 2;  // the server's time, whichever instance the test runs
 
     EXPECT_TRUE(Read(Acknowledge(12)));
     EXPECT_EQ(pending[3], 0x1u);

@@ -251,6 +251,8 @@ void Dispatch(int opcode, int previous) {
             break;
         }
         case svc_particle: ParseParticle(); break;
+        case svc_damage: V_ParseDamage(); break;
+        case svc_temp_entity: CL_ParseTEnt(); break;
         case svc_spawnstatic:
         case svcbru_spawnstatic2:
         case svc_spawnbaseline:

@@ -16,6 +16,8 @@ void Host_InitSaveCommands();
 void Host_LinkNetworkToServer();
 // Tells the server what it needs of the local client.
 void Host_LinkServerToLocalClient();
+// Tells the command system whose line a client command is.
+void Host_LinkCommandsToServer();
 // Points the lower layers' screen hooks at the screen composition, before the video layer starts.
 void Host_InstallScreenHooks();
 // The client's hooks and commands, and on a client its start-up.

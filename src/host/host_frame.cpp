@@ -13,6 +13,7 @@
 #include "core/host_cvars.h"
 #include "core/host_state.h"
 #include "core/random.h"
+#include "effects/classic_particles.h"
 #include "host/host.h"
 #include "host/system.h"
 #include "net/net.h"
@@ -110,9 +111,9 @@ void RunServerTick() {
 void RunTick() {
     ++host_tickcount;
     if (!host_dedicated) Host_ClientSendMove();
+    RunServerTick();
     // `wait` holds the command buffer until the next tick, not the next frame.
     cmd_wait = false;
-    RunServerTick();
 }
 
 // Fixed ticks of `netinterval` on a client or listen server, as many as the accumulator holds; exactly one with the
@@ -174,6 +175,7 @@ void RunFrame(double elapsed) {
     RunNetworkTicks();
     if (!host_dedicated) Host_ClientReadFromServer();
     UpdateScreen();
+    if (!host_dedicated) R_UpdateParticles();
     UpdateAudio();
     ReportSpeeds();
     ++host_framecount;

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "builtins/client_builtins.h"
+#include "builtins/client_management_builtins.h"
 #include "builtins/colored_text.h"
 #include "builtins/cvar_builtins.h"
 #include "builtins/digest_builtins.h"
@@ -21,6 +22,7 @@
 #include "builtins/string_buffers.h"
 #include "builtins/string_builtins.h"
 #include "builtins/tokenize.h"
+#include "builtins/trace_builtins.h"
 #include "builtins/world_builtins.h"
 
 namespace {
@@ -52,11 +54,14 @@ extbuiltin_t extension_rows[] = {
     Both("sin", PF_sin, 60, "float(float angle) sin"),
     Both("cos", PF_cos, 61, "float(float angle) cos"),
     Both("sqrt", PF_sqrt, 62, "float(float value) sqrt"),
+    Both("tracetoss", PF_tracetoss, 64, "void(entity ent, entity ignore) tracetoss"),
     Both("etos", PF_etos, 65, "string(entity ent) etos"),
     Both("etof", PF_num_for_edict, 0, "float(entity ent) etof"),
     Both("ftoe", PF_edict_num, 0, "entity(float num) ftoe"),
     {"infokeyf", nullptr, nullptr, 0, "float(entity ent, string key) infokeyf", nullptr, 0},
     Both("stof", PF_stof, 81, "float(string s) stof"),
+    Both("tracebox", PF_tracebox, 90,
+         "void(vector start, vector mins, vector maxs, vector end, float nomonsters, entity ent) tracebox"),
     Both("randomvec", PF_randomvec, 91, "vector() randomvec"),
     Both("registercvar", PF_registercvar, 93, "float(string cvarname, optional string defaultvalue) registercvar"),
     Both("min", PF_min, 94, "float(float a, float b, ...) min"),
@@ -121,6 +126,7 @@ extbuiltin_t extension_rows[] = {
     Both("getsurfacenearpoint", PF_getsurfacenearpoint, 438, "float(entity e, vector p) getsurfacenearpoint"),
     Both("getsurfaceclippedpoint", PF_getsurfaceclippedpoint, 439,
          "vector(entity e, float s, vector p) getsurfaceclippedpoint"),
+    ServerOnly("clientcommand", PF_clientcommand, 440, "void(entity e, string s) clientcommand"),
     Both("tokenize", PF_tokenize, 441, "float(string s) tokenize"),
     Both("argv", PF_argv, 442, "string(float n) argv"),
     Both("argc", PF_argc, 0, "float() argc"),
@@ -129,6 +135,9 @@ extbuiltin_t extension_rows[] = {
     Both("findflags", PF_findflags, 449, "entity(entity start, .float fld, float match) findflags"),
     Both("findchainflags", PF_findchainflags, 450,
          "entity(.float fld, float match, optional .entity chainfield) findchainflags"),
+    ServerOnly("dropclient", PF_dropclient, 453, "void(entity player) dropclient"),
+    ServerOnly("spawnclient", PF_spawnclient, 454, "entity() spawnclient"),
+    ServerOnly("clienttype", PF_clienttype, 455, "float(entity client) clienttype"),
     ServerOnly("WriteUnterminatedString", PF_WriteUnterminatedString, 456,
                "void(float target, string str) WriteUnterminatedString"),
     Both("edict_num", PF_edict_num, 459, "entity(float entnum) edict_num"),

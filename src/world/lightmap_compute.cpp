@@ -40,6 +40,8 @@ struct computestate_t {
     VkDeviceSize surfacebytes;
     std::vector<VkBuffer> tilebuffers;
     vulkanmemory_t tilememory;
+    // The shared samplers filter between mip levels, which an integer image may not be sampled with.
+    VkSampler fetchsampler;
 };
 
 computestate_t cs;
@@ -153,6 +155,11 @@ void DispatchLightmapCompute(const std::vector<int>& blocks, const std::vector<V
 }  // namespace
 
 void R_CreateLightBuffers() {
+    VkSamplerCreateInfo sampler = {VK_STRUCTURE_TYPE_SAMPLER_CREATE_INFO};
+    sampler.magFilter = sampler.minFilter = VK_FILTER_NEAREST;
+    sampler.mipmapMode = VK_SAMPLER_MIPMAP_MODE_NEAREST;
+    sampler.addressModeU = sampler.addressModeV = sampler.addressModeW = VK_SAMPLER_ADDRESS_MODE_CLAMP_TO_EDGE;
+    VK_Check(vkCreateSampler(vulkan_globals.device, &sampler, nullptr, &cs.fetchsampler), "vkCreateSampler");
     Sys_Printf("Allocating lightstyles buffer (%u KB)\n", 0u);
     CreateMapped(cs.styles, 2 * STYLE_SLOT_BYTES);
     Sys_Printf("Allocating lights buffer (%u KB)\n", 4u);
@@ -162,6 +169,8 @@ void R_CreateLightBuffers() {
 }
 
 void R_DestroyLightBuffers() {
+    if (cs.fetchsampler != VK_NULL_HANDLE) vkDestroySampler(vulkan_globals.device, cs.fetchsampler, nullptr);
+    cs.fetchsampler = VK_NULL_HANDLE;
     DestroyMapped(cs.styles);
     DestroyMapped(cs.lights);
 }
@@ -231,11 +240,11 @@ void R_SetupLightmapBlockCompute(int index) {
     vkCmdCopyBuffer(cb, staging, block.tilebuffer, 1, &region);
 
     const VkDescriptorImageInfo output = {VK_NULL_HANDLE, block.lightmaptexture->target_view, VK_IMAGE_LAYOUT_GENERAL};
-    const VkDescriptorImageInfo indices = {g.point_sampler, block.indextexture->image_view,
+    const VkDescriptorImageInfo indices = {cs.fetchsampler, block.indextexture->image_view,
                                            VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL};
     std::array<VkDescriptorImageInfo, 4> layers;
     for (int i = 0; i < 4; ++i)
-        layers[i] = {g.point_sampler, block.styletextures[i]->image_view, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL};
+        layers[i] = {cs.fetchsampler, block.styletextures[i]->image_view, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL};
     const VkDescriptorBufferInfo surfaces = {cs.surfacebuffer, 0, VK_WHOLE_SIZE};
     const VkDescriptorBufferInfo tiles = {block.tilebuffer, 0, TILE_BUFFER_BYTES};
     const VkDescriptorBufferInfo styles = {cs.styles.buffer, 0, STYLE_SLOT_BYTES};

@@ -7,6 +7,7 @@
 #include "scene/client_state.h"
 #include "world/fog.h"
 #include "world/lightmap_cpu.h"
+#include "world/sky_draw.h"
 #include "world/texture_chains.h"
 #include "world/view.h"
 #include "world/world_cvars.h"
@@ -52,6 +53,7 @@ void R_RenderScene() {
     Fog_SetPushConstants();
     DrawWorld();
     r_frame.drawentity = nullptr;
+    Sky_DrawSky();
     DrawLiquids();
     ClearFogConstants();
 }

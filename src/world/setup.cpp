@@ -27,6 +27,7 @@
 #include "world/light_styles.h"
 #include "world/lightmap_atlas.h"
 #include "world/lightmap_compute.h"
+#include "world/skybox.h"
 #include "world/view.h"
 #include "world/visible_surfaces.h"
 #include "world/world_cvars.h"
@@ -176,8 +177,9 @@ void RegisterCvars() {
     }
 }
 
-void RegisterSkyCvars() {
+void RegisterSky() {
     for (cvar_t* var : {&r_fastsky, &r_sky_quality, &r_skyalpha, &r_skyfog}) Cvar_RegisterVariable(var);
+    Sky_Init();
 }
 
 void ClearEntityFragments(model_t* world) {
@@ -203,7 +205,7 @@ void R_Init() {
     Cmd_AddCommand("vkmemstats", R_VulkanMemStats_f);
     RegisterCvars();
     R_SetClearColor();
-    RegisterSkyCvars();
+    RegisterSky();
     Fog_Init();
     if (!host_dedicated && vulkan_globals.device != VK_NULL_HANDLE) R_CreateLightBuffers();
 }
@@ -246,6 +248,7 @@ void R_NewMap() {
     R_BuildSimdArrays(world);
     r_frame.framenumber = 0;
     r_frame.visnumber = 0;
+    Sky_NewMap();
     Fog_ParseWorldspawn();
     R_ParseWorldspawn();
 }

@@ -6,6 +6,7 @@
 #include "models/alias_model.h"
 #include "models/model.h"
 #include "scene/entities.h"
+#include "world/alias_draw.h"
 #include "world/alias_interpolation.h"
 
 namespace {
@@ -143,4 +144,17 @@ TEST(AliasInterpolation, SteppingEntitiesGlideBetweenTheirLastTwoPlaces) {
         EXPECT_NEAR(out.origin[0], c.x, 1e-3) << c.viewmodel << c.lerpmove << int(c.flags);
         EXPECT_NEAR(std::fmod(out.angles[YAW] - c.yaw + 540, 360) - 180, 0, 1e-3);
     }
+}
+
+TEST(AliasDraw, AlphaBytesAndTheViewModelsStretch) {
+    const struct {
+        uint8_t alpha;
+        bool lightmapsonly;
+        float drawn;
+    } alphas[] = {{0, false, 1}, {255, false, 1}, {1, false, 0}, {128, false, 127 / 254.0f}, {1, true, 1}};
+    for (const auto& c : alphas) EXPECT_FLOAT_EQ(R_AliasEntityAlpha(c.alpha, c.lightmapsonly), c.drawn) << +c.alpha;
+    const struct {
+        float fov, fovscale, stretch;
+    } fovs[] = {{90, 1, 1}, {110, 1, 1.428148f}, {110, 0, 1}, {110, 0.5f, 1.214074f}, {60, 1, 1}};
+    for (const auto& c : fovs) EXPECT_NEAR(R_ViewModelScale(c.fov, c.fovscale), c.stretch, 1e-5) << c.fov;
 }

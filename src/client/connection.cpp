@@ -6,6 +6,8 @@
 #include "audio/music.h"
 #include "audio/sound.h"
 #include "client/console_line.h"
+#include "client/demo_playback.h"
+#include "client/demo_recording.h"
 #include "client/hooks.h"
 #include "client/key_events.h"
 #include "client/local_server.h"
@@ -87,7 +89,10 @@ void CL_Disconnect() {
     S_StopAllSounds();
     BGM_Stop();
 
-    if (!cls.playingdemo && cls.state == CONNSTATE_CONNECTED) {
+    if (cls.playingdemo) {
+        CL_StopPlayback();
+    } else if (cls.state == CONNSTATE_CONNECTED) {
+        CL_StopRecording();
         if (cls.connection) SendGoodbye();
         cls.state = CONNSTATE_DISCONNECTED;
         if (CL_LocalServerActive()) Host_ShutdownServer(false);

@@ -28,6 +28,7 @@
 #include "host/host.h"
 #include "models/hooks.h"
 #include "models/model_table.h"
+#include "net/net.h"
 #include "render/pictures.h"
 #include "render/textures.h"
 #include "server/server.h"
@@ -104,6 +105,8 @@ void QueueFirstScripts() {
 
 void Host_Init() {
     Host_LinkNetworkToServer();
+    Host_LinkServerToLocalClient();
+    Host_LinkCommandsToServer();
     InitMemory();
     Cbuf_Init();
     Cmd_Init();
@@ -120,6 +123,7 @@ void Host_Init() {
     PR_Init();
     PR_InitBuiltins();
     Mod_Init();
+    NET_Init();
     SV_Init();
     Host_InitClient();
     Con_Printf("Exe: %s %s\n", build_time, build_date);

@@ -12,6 +12,7 @@
 #include "client/connection.h"
 #include "client/frame.h"
 #include "client/hooks.h"
+#include "client/key_events.h"
 #include "client/view.h"
 #include "core/cmd.h"
 #include "core/console.h"
@@ -167,4 +168,10 @@ void Host_ClientEndGame() {
         CL_NextDemo();
     else
         CL_Disconnect();
+}
+
+void Host_ClientAwaitNewMap() {
+    client_hooks.ActivateMouse();
+    key_dest = KEYDEST_GAME;
+    SCR_ShowLoadingPlaque();
 }

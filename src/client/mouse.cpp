@@ -78,7 +78,7 @@ int SDLCALL IN_FilterMouseMotion(void*, SDL_Event* event) {
 
 void IN_InitMouse() {
     mousedisabled = COM_CheckParm("-nomouse") != 0 || safemode;
-    if (!mousedisabled) SDL_SetEventFilter(IN_FilterMouseMotion, nullptr);
+    SDL_SetEventFilter(IN_FilterMouseMotion, nullptr);
     for (cvar_t* var : {&sensitivity, &m_yaw, &m_pitch, &m_forward, &m_side, &lookstrafe}) Cvar_RegisterVariable(var);
     client_hooks.ActivateMouse = IN_ActivateMouse;
     client_hooks.DeactivateMouse = [] { IN_DeactivateMouse(!vid_window_fullscreen); };

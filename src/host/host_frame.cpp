@@ -13,6 +13,7 @@
 #include "core/host_cvars.h"
 #include "core/host_state.h"
 #include "core/random.h"
+#include "effects/classic_particles.h"
 #include "host/host.h"
 #include "host/system.h"
 #include "net/net.h"
@@ -174,6 +175,7 @@ void RunFrame(double elapsed) {
     RunNetworkTicks();
     if (!host_dedicated) Host_ClientReadFromServer();
     UpdateScreen();
+    if (!host_dedicated) R_UpdateParticles();
     UpdateAudio();
     ReportSpeeds();
     ++host_framecount;

@@ -66,3 +66,17 @@ TEST(Setup, SpeedsAndPositionLinesAndTheMemoryReport) {
     EXPECT_NE(stats.find(" BModel: 1\n"), std::string::npos) << stats;
     EXPECT_EQ(scene.Stop(), "");
 }
+
+TEST(Setup, TimeRefreshNeedsAGameAndTurnsTheViewOnceRound) {
+    WorldScene scene(320, 240, BoxRoom());
+    EXPECT_EQ(scene.Run("timerefresh\n"), "Not connected to a server\n");
+    scene.LoadMap("box");
+    cls.signon = 3;
+    EXPECT_EQ(scene.Run("timerefresh\n"), "Not connected to a server\n");
+    cls.signon = 4;
+    scene.Look({{0, 0, 64}}, {{0, 0, 0}});
+    const std::string timed = scene.Run("timerefresh\n");
+    EXPECT_NE(timed.find(" seconds ("), std::string::npos) << timed;
+    EXPECT_NE(timed.find(" fps)\n"), std::string::npos) << timed;
+    EXPECT_EQ(scene.Stop(), "");
+}

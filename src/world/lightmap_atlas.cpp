@@ -12,6 +12,7 @@
 #include "core/hunk.h"
 #include "render/staging.h"
 #include "render/textures.h"
+#include "render/vulkan_globals.h"
 #include "scene/client_state.h"
 #include "world/lightmap_compute.h"
 #include "world/lightmap_cpu.h"
@@ -214,7 +215,7 @@ void R_FreeLightmapBlocks() {
 }
 
 void R_BuildLightmaps() {
-    if (!host_dedicated) GL_WaitForDeviceIdle();
+    if (vulkan_globals.device != VK_NULL_HANDLE) GL_WaitForDeviceIdle();
     r_frame.framenumber = 1;  // no surface counts as lit by a dynamic light while building
     R_FreeLightmapBlocks();
 

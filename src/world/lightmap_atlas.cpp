@@ -71,6 +71,7 @@ void CreateSurfaceLightmap(const model_t* model, surface_t* surface, uint32_t nu
     surface->lightmapblock = AllocBlock(allocator, w, h, &surface->light_s, &surface->light_t, &added);
     if (added) NewBlock();
     lightmap_block_t& block = lightmap_blocks[surface->lightmapblock];
+    block.tilerows = std::max(block.tilerows, (surface->light_t + h + 7) / 8);
     const size_t corner = static_cast<size_t>(surface->light_t) * LMBLOCK_SIZE + surface->light_s;
     R_BuildLightMap(model, surface, block.texels + corner * 4);
     for (int y = 0; y < h; ++y) std::fill_n(block.indexmap + corner + static_cast<size_t>(y) * LMBLOCK_SIZE, w, number);

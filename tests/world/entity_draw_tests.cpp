@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "core/cvar.h"
+#include "core/host_cvars.h"
 #include "models/alias_buffers.h"
 #include "models/hooks.h"
 #include "models/model.h"
@@ -12,9 +14,9 @@
 #include "render/frame.h"
 #include "render/hooks.h"
 #include "render/scene_pass.h"
+#include "render/textures.h"
 #include "scene/client_state.h"
 #include "world/alias_draw.h"
-#include "render/textures.h"
 #include "world/brush_draw.h"
 #include "world/player_skins.h"
 #include "world/sprite_draw.h"
@@ -181,7 +183,8 @@ TEST(EntityDraw, PlayersWearTheirColoursUntilTheirSkinIsGone) {
     const shot_t own = scene.Shot();
     player->state.colormap = 1;
     player->skin = 7;
-    scene.Run("developer 1");
+    if (!Cvar_FindVar("developer")) Cvar_RegisterVariable(&developer);
+    Cvar_SetValueQuick(&developer, 1);
     R_TranslatePlayerSkin(0);
     EXPECT_NE(scene.core.Output().find("(0): Invalid player skin #7\n"), std::string::npos);
     ASSERT_NE(R_PlayerSkinTexture(0, player->model), nullptr);

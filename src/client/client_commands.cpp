@@ -5,7 +5,10 @@
 #include "client/buttons.h"
 #include "client/chase_camera.h"
 #include "client/connection.h"
+#include "client/interpolation.h"
 #include "client/server_messages.h"
+#include "client/temp_entities.h"
+#include "client/view.h"
 #include "core/cmd.h"
 #include "core/console.h"
 #include "core/info_string.h"
@@ -78,6 +81,8 @@ void CL_Init() {
     CL_InitConnection();
     CL_InitServerMessages();
     Chase_Init();
+    CL_InitInterpolation();
+    V_Init();
     Cmd_AddCommand("entities", CL_PrintEntities_f);
     Cmd_AddCommand("disconnect", CL_Disconnect_f);
     Cmd_AddCommand("tracepos", CL_Tracepos_f);

@@ -16,6 +16,7 @@
 #include "render/frame.h"
 #include "render/vid_state.h"
 #include "render/vulkan_globals.h"
+#include "world/world_cvars.h"
 
 cvar_t gl_cshiftpercent = {"gl_cshiftpercent", "100", CVAR_NONE};
 cvar_t gl_cshiftpercent_contents = {"gl_cshiftpercent_contents", "100", CVAR_NONE};
@@ -23,7 +24,6 @@ cvar_t gl_cshiftpercent_damage = {"gl_cshiftpercent_damage", "100", CVAR_NONE};
 cvar_t gl_cshiftpercent_bonus = {"gl_cshiftpercent_bonus", "100", CVAR_NONE};
 cvar_t gl_cshiftpercent_powerup = {"gl_cshiftpercent_powerup", "100", CVAR_NONE};
 
-colourshift_t customshift = {{130, 80, 50}, 0};
 float viewblend[4];
 damagekick_t damagekick;
 
@@ -182,9 +182,7 @@ void V_BlendColourBytes(const float (&blend)[4], uint8_t (&bytes)[4]) {
 }
 
 void V_DrawBlend() {
-    // The renderer registers the switch; until it has, blends are drawn.
-    const cvar_t* polyblend = Cvar_FindVar("gl_polyblend");
-    if ((polyblend && polyblend->value == 0) || viewblend[3] == 0) return;
+    if (gl_polyblend.value == 0 || viewblend[3] == 0) return;
     GL_SetCanvas(CANVAS_FULL);
     Draw_Flush();
     VkBuffer buffer;

@@ -7,12 +7,14 @@
 
 #include "core/cvar.h"
 #include "scene/client_state.h"
+#include "world/view.h"
 
 extern cvar_t gl_cshiftpercent, gl_cshiftpercent_contents, gl_cshiftpercent_damage, gl_cshiftpercent_bonus,
     gl_cshiftpercent_powerup;
 
-// The open-air contents tint, set by "v_cshift"; it lives for the whole program.
-extern colourshift_t customshift;
+// The open-air contents tint, set by "v_cshift"; it lives for the whole program. The renderer's frame set-up
+// takes it for the contents shift in open air.
+inline colourshift_t& customshift = r_emptyshift;
 // The combined red, green, blue (0-1) and alpha (0-1).
 extern float viewblend[4];
 

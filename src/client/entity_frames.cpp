@@ -4,8 +4,8 @@
 #include "client/entity_deltas.h"
 #include "client/fast_updates.h"
 #include "client/server_messages.h"
+#include "client/view.h"
 #include "core/console.h"
-#include "core/cvar.h"
 #include "core/message.h"
 #include "core/protocol.h"
 #include "core/random.h"
@@ -72,7 +72,7 @@ void TakePlayerPrediction() {
     vec3_t punch;
     for (int i = 0; i < 3; ++i) {
         const int stat = STAT_PUNCHANGLE_X + i;
-        punch[i] = Cvar_VariableValue("v_gunkick") == 1.0f ? static_cast<float>(cl.stats[stat]) : cl.statfloats[stat];
+        punch[i] = v_gunkick.value == 1.0f ? static_cast<float>(cl.stats[stat]) : cl.statfloats[stat];
     }
     cl.punchangle = punch;
     if (punch != punchhistory.punch[0]) CL_PushPunch(punch, cl.messagetime[0]);

@@ -14,6 +14,7 @@
 #include "core/random.h"
 #include "models/model.h"
 #include "scene/client_state.h"
+#include "world/entity_fragments.h"
 
 namespace {
 
@@ -25,7 +26,10 @@ constexpr int STATIC_BLOCK = 64;
 // A fast update for an entity that has been away this long restarts its animation.
 constexpr double RESTART_GAP = 0.2;
 
+constexpr int MAX_EFRAGS_SOFT = 640;
+
 bool odestrawarned = false;
+bool efragswarned = false;
 
 int ReadByteOrZero() {
     const int value = MSG_ReadByte();
@@ -123,6 +127,13 @@ void GrowStatics() {
 
 void CL_RearmFastUpdateWarning() {
     odestrawarned = false;
+    efragswarned = false;
+}
+
+void CL_WarnAboutEfrags() {
+    if (cl.numefrags <= MAX_EFRAGS_SOFT || efragswarned) return;
+    Con_DWarning("%i efrags exceeds standard limit of %i.\n", cl.numefrags, MAX_EFRAGS_SOFT);
+    efragswarned = true;
 }
 
 cliententity_t* CL_EntityNum(int number) {
@@ -233,5 +244,12 @@ void CL_ParseStatic(int encoding) {
     entity->alpha = base.alpha;
     entity->origin = Vec(base.origin);
     entity->angles = Vec(base.angles);
+    if (entity->model && cl.worldmodel && cl.worldmodel->nodelist) {
+        r_efraglink = {entity, entity->origin + entity->model->boundsmin, entity->origin + entity->model->boundsmax,
+                       nullptr};
+        R_SplitEntityOnNode(cl.worldmodel->nodelist);
+        entity->linknode = r_efraglink.topnode;
+        if (cls.signon > 1) CL_WarnAboutEfrags();
+    }
     ++modelchangecount;
 }

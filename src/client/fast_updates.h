@@ -13,5 +13,7 @@ void CL_ParseFastUpdate(int lowbits);
 void CL_ParseBaseline(cliententity_t* entity, int encoding);
 // One static entity in encoding 1, 2 or 6.
 void CL_ParseStatic(int encoding);
-// The warning about the nonstandard alpha block is given once per map.
+// The efrag count is warned about once per map, when it first passes its standard limit.
+void CL_WarnAboutEfrags();
+// The warnings about the nonstandard alpha block and the efrags are given once per map.
 void CL_RearmFastUpdateWarning();

@@ -2,7 +2,9 @@
 
 #include <span>
 
+#include "client/beams.h"
 #include "client/connection.h"
+#include "client/interpolation.h"
 #include "client/move.h"
 #include "client/server_messages.h"
 #include "core/console.h"
@@ -107,6 +109,8 @@ void CL_ReadFromServer() {
         if (cls.state != CONNSTATE_CONNECTED) break;
     }
     if (cl_shownet.value != 0) Con_Printf("\n");
+    CL_UpdateVisibleEntities();
+    CL_UpdateTEnts();
     CountLimits();
 }
 

@@ -1,15 +1,20 @@
 #include "client/interpolation.h"
 
+#include <array>
 #include <cmath>
 
 #include "client/attachments.h"
+#include "client/chase_camera.h"
 #include "client/local_server.h"
 #include "core/host_state.h"
 #include "core/numbers.h"
 #include "core/random.h"
+#include "effects/classic_particles.h"
 #include "models/model.h"
+#include "models/vertex_normals.h"
 #include "scene/client_state.h"
 #include "scene/dynamic_lights.h"
+#include "world/world_cvars.h"
 
 cvar_t cl_nolerp = {"cl_nolerp", "0", CVAR_NONE};
 
@@ -39,6 +44,10 @@ struct frameoptions_t {
 float lerpfrac = 1.0f;
 frameoptions_t options;
 
+// Angular speeds of the particle field's 162 points, chosen once for the whole run.
+std::array<std::array<float, 2>, NUMVERTEXNORMALS> fieldspeeds;
+bool fieldspeedsset = false;
+
 float AngleDelta(float d) {
     if (d > 180.0f) return d - 360.0f;
     if (d < -180.0f) return d + 360.0f;
@@ -46,8 +55,7 @@ float AngleDelta(float d) {
 }
 
 frameoptions_t ReadFrameOptions() {
-    return {Cvar_VariableValue("r_lerpmove") != 0.0f, Cvar_VariableValue("r_lerpmodels") == 2.0f,
-            Cvar_VariableValue("chase_active") != 0.0f};
+    return {r_lerpmove.value != 0.0f, r_lerpmodels.value == 2.0f, chase_active.value != 0.0f};
 }
 
 void ComputeFraction() {
@@ -132,10 +140,56 @@ void EffectLights(cliententity_t& entity, int num) {
     }
 }
 
-void ModelFlagTrails(cliententity_t& entity, int num) {
+// A sphere of particles 64 units around the entity, each point circling on its own.
+void ParticleField(const cliententity_t& entity) {
+    if (!fieldspeedsset) {
+        for (auto& speed : fieldspeeds) {
+            speed[0] = (COM_Rand() & 255) * 0.01f;
+            speed[1] = (COM_Rand() & 255) * 0.01f;
+        }
+        fieldspeedsset = true;
+    }
+    const auto& normals = Mod_VertexNormals();
+    for (int i = 0; i < NUMVERTEXNORMALS; i++) {
+        const double yaw = cl.time * fieldspeeds[i][0];
+        const double pitch = cl.time * fieldspeeds[i][1];
+        const vec3_t forward = {{static_cast<float>(std::cos(pitch) * std::cos(yaw)),
+                                 static_cast<float>(std::cos(pitch) * std::sin(yaw)),
+                                 static_cast<float>(-std::sin(pitch))}};
+        particle_t* p = CL_TakeClassicParticle();
+        if (!p) return;
+        p->die = static_cast<float>(cl.time + 0.01);
+        p->colour = 111;
+        p->kind = PK_EXPLODE;
+        p->ramp = 0;
+        p->velocity = vec3_origin;
+        const vec3_t normal = {{normals[i][0], normals[i][1], normals[i][2]}};
+        p->origin = entity.origin + 64.0f * normal + 16.0f * forward;
+    }
+}
+
+struct flagtrail_t {
+    int modelflag;
+    int trail;
+};
+
+// The first flag the model has chooses its trail.
+constexpr flagtrail_t flagtrails[] = {
+    {MF_GIB, TRAIL_BLOOD},         {MF_ZOMGIB, TRAIL_SLIGHTBLOOD}, {MF_TRACER, TRAIL_TRACER},
+    {MF_TRACER2, TRAIL_TRACER2},   {MF_ROCKET, TRAIL_ROCKET},      {MF_GRENADE, TRAIL_SMOKE},
+    {MF_TRACER3, TRAIL_VOORTRAIL},
+};
+
+void Trails(cliententity_t& entity, int num, vec3_t trailstart) {
     if (cl.paused) return;
-    if (entity.state.traileffectnum != 0) return;
-    if (entity.model->modelflags & MF_ROCKET) EntityLight(num, entity.origin, 200, 0.01);
+    // Scripted trails belong to the effect system; a classic trail is chosen by the model's flags.
+    if (entity.state.traileffectnum != 0 || entity.model->traileffectnum >= 0) return;
+    for (const flagtrail_t& flag : flagtrails) {
+        if (!(entity.model->modelflags & flag.modelflag)) continue;
+        R_ParticleTrail(trailstart, entity.origin, flag.trail);
+        if (flag.modelflag == MF_ROCKET) EntityLight(num, entity.origin, 200, 0.01);
+        return;
+    }
 }
 
 // Whether the entity is drawn: an emit-only model shows its effect and nothing else; the player's own entity
@@ -156,11 +210,13 @@ void PlaceEntity(cliententity_t& entity, int num, float rotation) {
         entity.model = nullptr;
         return;
     }
+    const vec3_t trailstart = entity.origin;
     if (CL_LerpEntityPose(entity, entity.origin, entity.angles, lerpfrac)) entity.interpflags |= INTERP_RESETMOVE;
     if (entity.state.tag_entity != 0 && !CL_FollowAttachment(entity, lerpfrac)) return;
     if ((entity.model->modelflags & MF_ROTATE) || (entity.state.effects & EF_ROTATE)) entity.angles[YAW] = rotation;
+    if (entity.state.effects & EF_BRIGHTFIELD) ParticleField(entity);
     EffectLights(entity, num);
-    ModelFlagTrails(entity, num);
+    Trails(entity, num, trailstart);
     entity.resetlerp = 0;
     if (Listed(entity, num)) CL_AddVisibleEntity(&entity);
 }
@@ -172,6 +228,16 @@ void CheckWeaponModel() {
 }
 
 }  // namespace
+
+particle_t* CL_TakeClassicParticle() {
+    particle_t* p = classic.free;
+    if (!p) return nullptr;
+    classic.free = p->next;
+    p->next = classic.active;
+    classic.active = p;
+    ++classic.live;
+    return p;
+}
 
 void CL_InitInterpolation() {
     Cvar_RegisterVariable(&cl_nolerp);

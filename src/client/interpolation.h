@@ -7,6 +7,7 @@
 #include "core/mathlib.h"
 
 struct cliententity_t;
+struct particle_t;
 
 extern cvar_t cl_nolerp;  // not 0: every entity stands at its newest message pose
 
@@ -22,3 +23,7 @@ int CL_LerpEntityPose(const cliententity_t& entity, vec3_t& origin, vec3_t& angl
 
 // The interpolation fraction of this frame, for code that places things between two messages.
 float CL_LerpFraction();
+
+// A classic particle for the client's own effects (the particle field, explosions of two colours), moved to the
+// active list; null when the pool is empty.
+particle_t* CL_TakeClassicParticle();

@@ -17,7 +17,9 @@
 #include "core/protocol.h"
 #include "models/model.h"
 #include "models/model_table.h"
+#include "render/vulkan_globals.h"
 #include "scene/client_state.h"
+#include "world/setup.h"
 
 namespace {
 
@@ -162,6 +164,8 @@ void CL_ParseServerInfo() {
 
     cl.worldmodel = cl.modelprecache[1];
     cl.entities[0].model = cl.worldmodel;
+    // The renderer's set-up for the map needs the renderer; without one (a test) there is nothing to prepare.
+    if (vulkan_globals.device != VK_NULL_HANDLE) R_NewMap();
 
     Con_ForgetCenterPrint();
     noclip_angle_flag = 0;

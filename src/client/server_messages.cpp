@@ -5,6 +5,7 @@
 
 #include "audio/music.h"
 #include "audio/sound.h"
+#include "client/colour_shifts.h"
 #include "client/connection.h"
 #include "client/effect_messages.h"
 #include "client/entity_deltas.h"
@@ -14,6 +15,7 @@
 #include "client/player_status.h"
 #include "client/server_info.h"
 #include "client/sound_messages.h"
+#include "client/temp_entities.h"
 #include "core/cmd.h"
 #include "core/cmd_buffer.h"
 #include "core/console.h"
@@ -21,20 +23,19 @@
 #include "core/message.h"
 #include "core/numbers.h"
 #include "core/protocol.h"
+#include "effects/classic_particles.h"
 #include "render/vid_state.h"
 #include "scene/client_state.h"
 #include "scene/light_styles.h"
 #include "vm/interpreter.h"
 #include "vm/kcvm.h"
+#include "world/fog.h"
 
 cvar_t cl_shownet = {"cl_shownet", "0", CVAR_NONE};
 
 namespace {
 
 constexpr int MAX_STATIC_SOFT = 128;
-constexpr int MAX_EFRAGS_SOFT = 640;
-
-bool efragswarned = false;
 
 // The commands that need a map: before a server info has set one up they are read and do nothing.
 bool HaveWorld() {
@@ -100,10 +101,14 @@ playerscore_t& ScoreSlot(const char* command) {
 }
 
 void ParseParticle() {
-    for (int i = 0; i < 3; ++i) MSG_ReadCoord(cl.protocolflags);
-    for (int i = 0; i < 3; ++i) MSG_ReadChar();
-    MSG_ReadByte();
-    MSG_ReadByte();
+    vec3_t origin, direction;
+    for (int i = 0; i < 3; ++i) origin[i] = MSG_ReadCoord(cl.protocolflags);
+    for (int i = 0; i < 3; ++i) direction[i] = MSG_ReadChar() * (1.0f / 16);
+    int count = MSG_ReadByte();
+    const int colour = MSG_ReadByte();
+    if (msg_badread) return;
+    if (count == 255) count = 1024;
+    R_RunParticleEffect(origin, direction, colour, count);
 }
 
 void ParseSignonStage() {
@@ -113,10 +118,7 @@ void ParseSignonStage() {
     if (stage == 2) {
         if (cl.numstatics > MAX_STATIC_SOFT)
             Con_DWarning("%i static entities exceeds standard limit of %i.\n", cl.numstatics, MAX_STATIC_SOFT);
-        if (cl.numefrags > MAX_EFRAGS_SOFT && !efragswarned) {
-            Con_DWarning("%i efrags exceeds standard limit of %i.\n", cl.numefrags, MAX_EFRAGS_SOFT);
-            efragswarned = true;
-        }
+        CL_WarnAboutEfrags();
     }
     CL_SignonReply();
 }
@@ -144,11 +146,6 @@ void PlayTrack() {
     cl.looptrack = MSG_ReadByte();
     const bool demo = cls.playingdemo || cls.recordingdemo;
     BGM_PlayTrack(demo && cls.forcedcdtrack != -1 ? cls.forcedcdtrack : cl.cdtrack);
-}
-
-void ParseFog() {
-    for (int i = 0; i < 4; ++i) MSG_ReadByte();
-    MSG_ReadShort();
 }
 
 void ParseScriptEvent() {
@@ -254,6 +251,8 @@ void Dispatch(int opcode, int previous) {
             break;
         }
         case svc_particle: ParseParticle(); break;
+        case svc_damage: V_ParseDamage(); break;
+        case svc_temp_entity: CL_ParseTEnt(); break;
         case svc_spawnstatic:
         case svcbru_spawnstatic2:
         case svc_spawnbaseline:
@@ -288,7 +287,7 @@ void Dispatch(int opcode, int previous) {
         case svc_cutscene: Intermission(3, MSG_ReadString()); break;
         case svc_skybox_ombr: MSG_ReadString(); break;
         case svc_bf_ombr: Cmd_ExecuteString("bf", CMDSRC_LOCAL); break;
-        case svc_fog_ombr: ParseFog(); break;
+        case svc_fog_ombr: Fog_ParseServerMessage(); break;
         case svc_spawnstaticsound2_ombr: CL_ParseStaticSound(2); break;
         case svcrx_updatestatbyte: {
             RequireExtension2(PEXT2_REPLACEMENTDELTAS, "svcrx_updatestatbyte");

@@ -2,10 +2,12 @@
 
 #include "audio/sound.h"
 #include "client/beams.h"
+#include "client/interpolation.h"
 #include "core/errors.h"
 #include "core/message.h"
 #include "core/protocol.h"
 #include "core/random.h"
+#include "effects/classic_particles.h"
 #include "models/model_table.h"
 #include "scene/client_state.h"
 #include "scene/dynamic_lights.h"
@@ -84,27 +86,69 @@ void Beam(const beamkind_t& kind) {
     CL_SpawnBeam(model, kind.endeffect, owner, start, end);
 }
 
+// An explosion in a range of palette colours: 512 blobs, or as many as the pool has.
+void ColouredExplosion(const vec3_t& origin, int colourstart, int colourcount) {
+    for (int i = 0; i < 512; i++) {
+        particle_t* p = CL_TakeClassicParticle();
+        if (!p) return;
+        p->kind = PK_BLOB;
+        p->die = static_cast<float>(cl.time + 0.3);
+        p->ramp = 0;
+        const int colour = colourcount ? colourstart + i % colourcount : colourstart;
+        p->colour = static_cast<float>(colour & 0xFF);
+        for (int j = 0; j < 3; j++) {
+            p->origin[j] = origin[j] + static_cast<float>(COM_Rand() % 32 - 16);
+            p->velocity[j] = static_cast<float>(COM_Rand() % 512 - 256);
+        }
+    }
+}
+
+void SpikeParticles(const vec3_t& origin, int colour, int count) {
+    R_RunParticleEffect(origin, vec3_origin, colour, count);
+}
+
 void PointEffect(uint8_t type) {
     const vec3_t origin = ReadPosition();
     int colourstart = 0, colourcount = 0;
     if (type == TE_EXPLOSION2) {
-        colourstart = MSG_ReadByte() & 0xFF;
-        colourcount = MSG_ReadByte() & 0xFF;
+        colourstart = MSG_ReadByte();
+        colourcount = MSG_ReadByte();
     }
-    (void)colourstart;
-    (void)colourcount;
     if (!HaveWorld()) return;
     switch (type) {
         case TE_SPIKE:
-        case TE_SUPERSPIKE: SpikeSound(origin); break;
+            SpikeParticles(origin, 0, 10);
+            SpikeSound(origin);
+            break;
+        case TE_SUPERSPIKE:
+            SpikeParticles(origin, 0, 20);
+            SpikeSound(origin);
+            break;
+        case TE_GUNSHOT: SpikeParticles(origin, 0, 20); break;
         case TE_EXPLOSION:
-        case TE_EXPLOSION2:
+            R_ParticleExplosion(origin);
             ExplosionLight(origin);
             PlaySound(SND_REXP3, origin);
             break;
-        case TE_TAREXPLOSION: PlaySound(SND_REXP3, origin); break;
-        case TE_WIZSPIKE: PlaySound(SND_WIZHIT, origin); break;
-        case TE_KNIGHTSPIKE: PlaySound(SND_KNIGHTHIT, origin); break;
+        case TE_EXPLOSION2:
+            ColouredExplosion(origin, colourstart & 0xFF, colourcount & 0xFF);
+            ExplosionLight(origin);
+            PlaySound(SND_REXP3, origin);
+            break;
+        case TE_TAREXPLOSION:
+            R_BlobExplosion(origin);
+            PlaySound(SND_REXP3, origin);
+            break;
+        case TE_WIZSPIKE:
+            SpikeParticles(origin, 16, 30);
+            PlaySound(SND_WIZHIT, origin);
+            break;
+        case TE_KNIGHTSPIKE:
+            SpikeParticles(origin, 224, 20);
+            PlaySound(SND_KNIGHTHIT, origin);
+            break;
+        case TE_LAVASPLASH: R_SpawnLavaSplash(origin); break;
+        case TE_TELEPORT: R_SpawnTeleportSplash(origin); break;
         default: break;
     }
 }

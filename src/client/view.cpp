@@ -5,14 +5,15 @@
 #include <numbers>
 
 #include "client/buttons.h"
+#include "client/chase_camera.h"
 #include "client/colour_shifts.h"
 #include "client/hooks.h"
 #include "core/cmd.h"
-#include "core/cvar.h"
 #include "core/host_state.h"
 #include "scene/camera.h"
 #include "scene/client_state.h"
 #include "server/server_cvars.h"
+#include "world/view.h"
 
 cvar_t v_centermove = {"v_centermove", "0.15", CVAR_NONE};
 cvar_t v_centerspeed = {"v_centerspeed", "500", CVAR_NONE};
@@ -121,6 +122,7 @@ void IntermissionView(const cliententity_t& viewer) {
     v_view.angles = viewer.angles;
     cl.weaponentity.model = nullptr;
     AddIdleSway(v_view.angles, 1.0f);
+    CL_SetCamera(v_view.origin, v_view.angles);
 }
 
 void BoundCamera(const vec3_t& entityorigin) {
@@ -229,7 +231,7 @@ void V_Init() {
                         &v_gunkick,
                         &r_viewmodel_korva})
         Cvar_RegisterVariable(var);
-    // The server's player movement reads the roll too, and registers it first where it runs.
+    // The server's physics reads the roll cvars too and may have registered them first.
     for (cvar_t* var : {&cl_rollspeed, &cl_rollangle})
         if (!Cvar_FindVar(var->name)) Cvar_RegisterVariable(var);
     client_hooks.StartPitchDrift = V_BeginPitchDrift;
@@ -304,16 +306,20 @@ void V_SetupView() {
     PlaceViewModel(*viewer, forward, bob);
     WeaponPunch();
     SmoothSteps(*viewer);
+    CL_SetCamera(v_view.origin, v_view.angles);
+    if (chase_active.value != 0) Chase_PlaceCamera();
 }
 
-void V_RenderView() {
+bool V_RenderView() {
     cliententity_t* viewer = ViewEntity();
-    if (!viewer) return;
+    if (!viewer || !cl.worldmodel) return false;
     if (cl.intermission) {
         IntermissionView(*viewer);
     } else if (!cl.paused) {
         V_SetupView();
     }
-    CL_SetCamera(v_view.origin, v_view.angles);
-    V_DrawBlend();
+    R_RenderView();
+    // The frame set-up has just set the contents shift from the camera's leaf.
+    V_UpdateBlend();
+    return true;
 }

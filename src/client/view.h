@@ -5,10 +5,11 @@
 
 #include "core/cvar.h"
 #include "core/mathlib.h"
+#include "server/server_cvars.h"  // cl_rollspeed, cl_rollangle
 
-extern cvar_t v_centermove, v_centerspeed, cl_bob, cl_bobcycle, cl_bobup, v_kicktime,
-    v_kickroll, v_kickpitch, v_gunkick, v_idlescale, v_iyaw_cycle, v_iroll_cycle, v_ipitch_cycle, v_iyaw_level,
-    v_iroll_level, v_ipitch_level, scr_ofsx, scr_ofsy, scr_ofsz, r_viewmodel_korva, crosshair;
+extern cvar_t v_centermove, v_centerspeed, cl_bob, cl_bobcycle, cl_bobup, v_kicktime, v_kickroll, v_kickpitch,
+    v_gunkick, v_idlescale, v_iyaw_cycle, v_iroll_cycle, v_ipitch_cycle, v_iyaw_level, v_iroll_level, v_ipitch_level,
+    scr_ofsx, scr_ofsy, scr_ofsz, r_viewmodel_korva, crosshair;
 
 // Registers the view's commands and cvars and those of the colour shifts.
 void V_Init();
@@ -18,8 +19,10 @@ void V_BeginPitchDrift();
 // Stops the pitch drift; looking by keys, mouse or controller calls it.
 void V_HaltPitchDrift();
 
-// Per rendered 3D frame: places the camera (or the intermission view) and the view model, then draws the tint.
-void V_RenderView();
+// Per rendered 3D frame, inside the frame: places the camera (or the intermission view) and the view model and
+// records the scene, whose pass it leaves open. False, with nothing recorded, when there is no world or view entity
+// to show. The tint (V_DrawBlend) is drawn with the 2D layers after the scene pass.
+bool V_RenderView();
 // The camera of a normal frame.
 void V_SetupView();
 

@@ -11,6 +11,7 @@
 #include "client/connection.h"
 #include "client/frame.h"
 #include "client/hooks.h"
+#include "client/view.h"
 #include "core/cmd.h"
 #include "core/console.h"
 #include "core/hooks.h"
@@ -129,7 +130,7 @@ void Host_ClientGatherInput() {
         MSG_WriteString(&cls.message, "prespawn");
         vid.recalc_refdef = true;
     }
-    if (cls.signon == 4 && CL_TurnByKeys(cl.viewangles, host_frametime)) client_hooks.StartPitchDrift();
+    if (cls.signon == 4 && CL_TurnByKeys(cl.viewangles, host_frametime)) V_HaltPitchDrift();
     cl.pendingmove.timelength = static_cast<float>(cl.time - cl.pendingmove.time);
 }
 

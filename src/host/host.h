@@ -14,6 +14,10 @@ void Host_InitMapCommands();
 void Host_InitSaveCommands();
 // Tells the network layer about the server's slots and level.
 void Host_LinkNetworkToServer();
+// Tells the server what it needs of the local client.
+void Host_LinkServerToLocalClient();
+// Tells the command system whose line a client command is.
+void Host_LinkCommandsToServer();
 // Points the lower layers' screen hooks at the screen composition, before the video layer starts.
 void Host_InstallScreenHooks();
 // The client's hooks and commands, and on a client its start-up.

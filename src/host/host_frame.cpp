@@ -13,12 +13,16 @@
 #include "core/host_cvars.h"
 #include "core/host_state.h"
 #include "core/random.h"
+#include "effects/classic_particles.h"
 #include "host/host.h"
 #include "host/system.h"
+#include "net/net.h"
 #include "platform/clock.h"
 #include "render/frame.h"
+#include "server/connections.h"
 #include "server/level_spawn.h"
 #include "server/server.h"
+#include "server/tick.h"
 #include "vm/kcvm.h"
 
 double netaccumulator = 0.0;
@@ -94,9 +98,20 @@ void FollowTheGame() {
     }
 }
 
+// The local server's tick runs under its instance; remote-console commands from it run afterwards, under none.
+void RunServerTick() {
+    if (!sv.active) return;
+    {
+        ActiveKCVM active(&sv.kcvm);
+        Host_ServerTick();
+    }
+    SV_RunRemoteCommands();
+}
+
 void RunTick() {
     ++host_tickcount;
     if (!host_dedicated) Host_ClientSendMove();
+    RunServerTick();
     // `wait` holds the command buffer until the next tick, not the next frame.
     cmd_wait = false;
 }
@@ -155,10 +170,12 @@ void RunFrame(double elapsed) {
         IN_PumpEvents();
     }
     Cbuf_Execute();
+    NET_Poll();
     if (!host_dedicated) Host_ClientGatherInput();
     RunNetworkTicks();
     if (!host_dedicated) Host_ClientReadFromServer();
     UpdateScreen();
+    if (!host_dedicated) R_UpdateParticles();
     UpdateAudio();
     ReportSpeeds();
     ++host_framecount;

@@ -9,6 +9,7 @@
 #include "core/localization.h"
 #include "host/host.h"
 #include "models/model_table.h"
+#include "net/net.h"
 #include "world/setup.h"
 
 namespace {
@@ -24,6 +25,7 @@ void Host_Shutdown() {
     // Prints from here on must not draw.
     loading_plaque_shown = true;
     Host_WriteConfig();
+    if (net_initialized) NET_Shutdown();
     if (!host_dedicated) {
         if (con_initialized) Key_WriteHistory();
         BGM_Shutdown();

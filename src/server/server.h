@@ -38,10 +38,12 @@ struct ambientsound_t {
     float attenuation;
 };
 
+// A statistic the program registered: its value is the global when one is named, else the client's field.
 struct customstat_t {
-    int32_t index;
-    int32_t kind;
-    int32_t source;  // field slot or global slot
+    int32_t index;   // 0-255
+    int32_t kind;    // EV_STRING 1, EV_FLOAT 2, EV_VECTOR 3, EV_ENTITY 4, EV_INTEGER 8
+    int32_t field;   // field slot, -1 for none
+    int32_t global;  // global slot, -1 for none
 };
 constexpr int MAX_CUSTOM_STATS = 256;
 

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "client/colour_shifts.h"
 #include "client/key_events.h"
+#include "client/view.h"
 #include "core/cmd.h"
 #include "core/console.h"
 #include "core/cvar.h"
@@ -23,6 +25,7 @@
 #include "ui/menu.h"
 #include "ui/status_bar.h"
 #include "ui/view_rect.h"
+#include "world/view.h"
 
 cvar_t scr_sbaralpha = {"scr_sbaralpha", "0.75", CVAR_ARCHIVE, 0.75f};
 cvar_t scr_conwidth = {"scr_conwidth", "0", CVAR_ARCHIVE};
@@ -70,7 +73,7 @@ void SizeDown_f() {
 
 // Until a map is loaded and the signon is complete no game is shown, and the console covers the screen.
 bool GameIsShown() {
-    return cl.worldmodel != nullptr && cls.signon == 4;
+    return cls.state == CONNSTATE_CONNECTED && cls.signon == 4 && cl.worldmodel;
 }
 
 void PlaceConsole() {
@@ -137,10 +140,15 @@ bool ComposeFrame() {
     Con_CheckResize(vid.conwidth, vid.height);
     if (!scr_drawloading) PlaceConsole();
 
-    // No 3D view exists yet: every frame clears the scene.
+    // Without a game to show, the frame only clears the scene.
     vid_current_render_pass = RENDER_PASS_SCENE;
-    VID_BeginScenePass(0);
-    if (!GL_EndScenePass({false, 1, 0.0f})) return false;
+    const bool view = !scr_con_forcedup && !scr_drawloading && V_RenderView();
+    if (!view) VID_BeginScenePass(0);
+    const scenepassend_t end =
+        view ? scenepassend_t{r_frame.screenwarp != 0, r_frame.renderscale, static_cast<float>(cl.time)}
+             : scenepassend_t{false, 1, 0.0f};
+    if (!GL_EndScenePass(end)) return false;
+    if (view) V_DrawBlend();
 
     DrawBorders();
     if (scr_drawloading) {
@@ -219,6 +227,7 @@ void SCR_UpdateScreen() {
         loading_plaque_shown = false;
         Con_Printf("load failed.\n");
     }
+    V_UpdateColorShifts();
     if (!loading_plaque_shown && VID_BeginFrame()) VID_EndFrame(ComposeFrame() ? 1 : 0);
     vid_frame_in_progress = false;
 }

@@ -22,6 +22,7 @@
 #include "world/light_styles.h"
 #include "world/lightmap_compute.h"
 #include "world/lightmap_cpu.h"
+#include "world/liquid_warp.h"
 #include "world/scene_passes.h"
 #include "world/setup.h"
 #include "world/visible_surfaces.h"
@@ -268,6 +269,7 @@ void R_SetupFrame() {
         R_MarkSurfacesSIMD(vis);
     else
         R_MarkSurfaces(vis);
+    R_UpdateWaterWarp();
     SetCheatSafeFlags();
 }
 

@@ -59,6 +59,14 @@ builtin entity findradius(vector org, float rad) = 22;
 builtin vector aim(entity e, float speed) = 44;
 builtin void makevectors(vector angles) = 1;
 builtin entity copyentity(entity from, ...) = 400;
+builtin void tracebox(vector start, vector mins, vector maxs, vector end, float nomonsters, entity ent) = 90;
+builtin void tracetoss(entity ent, entity ignore) = 64;
+builtin void clientcommand(entity e, string s) = 440;
+builtin float clienttype(entity e) = 455;
+builtin entity spawnclient() = 454;
+builtin void dropclient(entity e) = 453;
+builtin void touchtriggers(...) = 279;
+builtin float checkpvs(vector viewpos, entity e) = 240;
 builtin void remove(entity e) = 15;
 builtin entity find(entity start, field string f, string match) = 18;
 builtin void setmodelindex(entity e, float index) = 333;
@@ -81,6 +89,7 @@ var entity e2;
 var entity e3;
 var entity found;
 var float result;
+var float svs_maxclients;
 var string text;
 func void worldspawn() {
     precache_model("progs/torch.mdl");
@@ -134,6 +143,59 @@ func void t_write_idle_slot() { msg_entity = edict_num(1); WriteByte(1, 1); }
 func void t_changelevel_bad() { changelevel("a;quit"); changelevel("b\"c"); changelevel("d\ne"); }
 func void t_changelevel_twice() { changelevel("second"); changelevel("third"); }
 func void t_trace() { traceline(vec(10, 20, 100), vec(10, 20, -100), 0, world); }
+field float gravity;
+var vector box_end;
+var float box_fraction;
+func void t_box() {
+    tracebox(vec(10, 20, 100), vec(-16, -16, -24), vec(16, 16, 32), vec(10, 20, -100), 0, world);
+    box_end = trace_endpos;
+    box_fraction = trace_fraction;
+    traceline(vec(10, 20, 100), vec(10, 20, -100), 0, world);
+}
+func void t_box_open() { tracebox(vec(10, 20, 100), vec(-1, -1, -1), vec(1, 1, 1), vec(10, 60, 100), 0, world); }
+func void t_box_nan() { aimed = vec(0, 0, 0) / 0; tracebox(aimed, vec(0, 0, 0), vec(0, 0, 0), vec(1, 1, 1), 0, world); }
+func void t_toss(float g) {
+    made = spawn(); setsize(made, vec(-4, -4, -4), vec(4, 4, 4)); setorigin(made, vec(100, 0, 150));
+    made.velocity = vec(400, 0, 0); made.gravity = g;
+    tracetoss(made, e1);
+}
+func void t_toss_full() { e1 = made; t_toss(0); }
+func void t_toss_half() { e1 = made; t_toss(0.5); }
+func void t_toss_through() {
+    made = spawn(); setsize(made, vec(-4, -4, -4), vec(4, 4, 4)); setorigin(made, vec(100, 0, 150));
+    tracetoss(made, world);
+}
+func void t_toss_fast() { made = spawn(); made.velocity = vec(5000, 0, 0); tracetoss(made, made); }
+func void t_toss_world() { tracetoss(world, world); }
+func void SetNewParms() {}
+func void ClientDisconnect() {}
+func void t_bot() {
+    e1 = spawnclient();
+    e2 = spawnclient();
+    result = clienttype(e1) * 100 + clienttype(world) * 10 + clienttype(edict_num(svs_maxclients + 1));
+    clientcommand(e1, "botline one");
+    clientcommand(e1, "localline");
+}
+func void t_bot_drop() { dropclient(e1); result = clienttype(e1); }
+func void t_command_world() { clientcommand(world, "botline"); }
+var entity toucher;
+var float touches;
+func void trigger_touch() { touches += 1; toucher = other; found = self; }
+func void t_touch() {
+    e1 = spawn(); e1.solid = 1; e1.touch = trigger_touch; setsize(e1, vec(-8, -8, -8), vec(8, 8, 8));
+    setorigin(e1, vec(50, 50, 50));
+    e2 = spawn(); e2.solid = 2; setsize(e2, vec(-4, -4, -4), vec(4, 4, 4));
+    self = e2;
+    touchtriggers();
+    result = touches;
+    touchtriggers(e2, vec(50, 50, 52));
+    made = self;
+}
+func void t_pvs() {
+    e1 = spawn(); setmodel(e1, "progs/torch.mdl"); setorigin(e1, vec(100, 100, 20));
+    e2 = spawn();
+    result = checkpvs(vec(0, 0, 50), e1) * 10 + checkpvs(vec(0, 0, 50), e2);
+}
 func void t_contents() { result = pointcontents(vec(0, 0, 100)) * 10 + pointcontents(vec(0, 0, -8)); }
 func void t_print() {
     sprint(edict_num(1), "a", "b");
@@ -471,6 +533,75 @@ TEST_F(ServerBuiltinTest, TracelineFillsTheTraceGlobalsAndPointcontentsReadsTheW
 
     Call("t_contents");
     EXPECT_EQ(Global("result")->f, -12);  // empty (-1) above the floor, solid (-2) inside it
+}
+
+TEST_F(ServerBuiltinTest, TraceboxSweepsItsBox) {
+    Call("t_box");
+    // The box stops its own depth above the floor; the line goes on to the floor.
+    EXPECT_FLOAT_EQ(Global("box_end")[2].f, 24.03125f);
+    EXPECT_LT(Global("box_fraction")->f, Global("trace_fraction")->f);
+    Call("t_box_open");
+    EXPECT_EQ(Global("trace_fraction")->f, 1);
+    EXPECT_EQ(Global("trace_ent")->i, 0);
+    EXPECT_TRUE(Contains(Call("t_box_nan"), "NAN in traceline:\n"));
+    EXPECT_EQ(sv.kcvm.globals[OFS_PARM0].f, 0);  // the script sees the origin it was traced from
+}
+
+TEST_F(ServerBuiltinTest, TracetossFliesUnderGravityUntilItHitsSomething) {
+    Call("t_toss_full");
+    const float full = Global("trace_endpos")[2].f;
+    EXPECT_EQ(Global("trace_fraction")->f, 0);
+    EXPECT_EQ(Global("trace_ent")->i, 0);                      // the wall
+    EXPECT_FLOAT_EQ(Global("trace_endpos")[0].f, 227.96875f);  // the wall at 256, less the clipping hull's reach
+    Call("t_toss_half");
+    EXPECT_GT(Global("trace_endpos")[2].f, full);    // half the gravity: it reaches the wall higher up
+    EXPECT_EQ(ED_Float(Made(), FIELD_ORIGIN), 100);  // the entity itself never moves
+    Call("t_toss_through");
+    EXPECT_EQ(Global("trace_endpos")[2].f, 4.03125f);  // the world let through: it lies on the floor at the end
+    Call("t_toss_fast");
+    EXPECT_EQ(ED_Float(Made(), FIELD_VELOCITY), 2000);  // clamped by physics' own check
+    EXPECT_TRUE(Contains(Call("t_toss_world"), "tracetoss: can not use world entity\n"));
+}
+
+TEST_F(ServerBuiltinTest, TouchtriggersRunsTheTouchesOfWhatTheEntityNowOverlaps) {
+    Call("t_touch");
+    EXPECT_EQ(Global("result")->f, 0);   // still outside the trigger
+    EXPECT_EQ(Global("touches")->f, 1);  // moved into it by the second call
+    EXPECT_EQ(Global("toucher")->i, Global("e2")->i);
+    EXPECT_EQ(Global("found")->i, Global("e1")->i);
+    EXPECT_EQ(Global("made")->i, Global("e2")->i);  // self is restored after the touch
+    EXPECT_EQ(ED_Float(PROG_TO_EDICT(Global("e2")->i), FIELD_ORIGIN + 2), 52);
+}
+
+TEST_F(ServerBuiltinTest, CheckpvsSeesOnlyEntitiesThatTouchALeaf) {
+    Call("t_pvs");
+    EXPECT_EQ(Global("result")->f, 10);
+}
+
+svclient_t* served = nullptr;
+int local_lines = 0;
+
+TEST_F(ServerBuiltinTest, BotsJoinRunClientCommandsAndLeave) {
+    Cmd_AddCommand(
+        "botline", [] { served = current_client; }, CMDSRC_CLIENT);
+    Cmd_AddCommand(
+        "localline", [] { ++local_lines; }, CMDSRC_LOCAL);
+    Global("svs_maxclients")->f = static_cast<float>(svs.maxclients);
+    Call("t_bot");
+    edict_t* bot = PROG_TO_EDICT(Global("e1")->i);
+    ASSERT_EQ(NUM_FOR_EDICT(bot), svs.maxclients);  // the highest free slot
+    const svclient_t* slot = &svs.clients[svs.maxclients - 1];
+    EXPECT_EQ(slot->spawned, 1);
+    EXPECT_EQ(ED_Float(bot, FIELD_COLORMAP), svs.maxclients);
+    EXPECT_EQ(Global("result")->f, 233);  // bot, world, past the players
+    EXPECT_EQ(served, slot);
+    EXPECT_EQ(local_lines, 0);      // a client's line reaches only the commands clients may run
+    EXPECT_EQ(Global("e2")->i, 0);  // no slot left
+
+    Call("t_bot_drop");
+    EXPECT_EQ(Global("result")->f, 0);
+    EXPECT_EQ(slot->active, 0);
+    EXPECT_TRUE(Contains(Call("t_command_world"), "PF_clientcommand: not a client\n"));
 }
 
 TEST_F(ServerBuiltinTest, PrintsReachAnActiveSlotOnlyAndSpawnParmsCopyOut) {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "client/attachments.h"
+#include "client/chase_camera.h"
 #include "client/interpolation.h"
 #include "core/cvar.h"
 #include "scene/dynamic_lights.h"
@@ -87,7 +88,7 @@ TEST(Interpolation, ThePlayersOwnEntityShowsOnlyToAChaseCamera) {
     cliententity_t& player = scene.Entity(1, {{0, 0, 0}}, {{0, 0, 0}});
     CL_UpdateVisibleEntities();
     EXPECT_FALSE(Listed(player));
-    Cvar_Create("chase_active", "1");
+    Cvar_SetValueQuick(&chase_active, 1);
     CL_UpdateVisibleEntities();
     EXPECT_TRUE(Listed(player));
 }

@@ -1,5 +1,6 @@
 #include "scene_fixture.h"
 
+#include "client/chase_camera.h"
 #include "client/interpolation.h"
 #include "client/view.h"
 #include "core/entity_state.h"
@@ -8,6 +9,7 @@
 SceneFixture::SceneFixture() {
     ES_InitNullState();
     V_Init();
+    Chase_Init();
     CL_InitInterpolation();
     NewMap();
 }

@@ -8,6 +8,8 @@
 #include "core/cmd.h"
 #include "core/cvar.h"
 #include "core/hunk.h"
+#include "kit/image_files.h"
+#include "kit/map_builder.h"
 #include "models/hooks.h"
 #include "models/model_table.h"
 #include "render/frame.h"
@@ -51,14 +53,51 @@ void DrawFrame() {
 
 }  // namespace
 
+std::vector<kit::PackEntry> BoxRoom(bool sky, bool lit, const kit::EntityKeys& worldkeys) {
+    kit::Map map;
+    map.world_keys = worldkeys;
+    const char* name = sky ? "sky1" : "wall";
+    kit::Texture texture = kit::FlatTexture(name, sky ? 256 : 16, sky ? 128 : 16, 1);
+    map.textures.push_back(texture);
+    kit::AddRoom(map.world, {-128, -128, 0}, {128, 128, 128}, 16, name);
+    map.entities.push_back({{{"classname", "info_player_start"}, {"origin", "0 0 24"}}});
+    map.ambient_light = lit ? 128 : 0;
+    const kit::BuiltMap built = kit::BuildMap(map, kit::MapVariant::v29, "box");
+    kit::Bytes palette(768, 0);
+    palette[3] = 200;
+    palette[4] = 100;
+    palette[5] = 50;
+    for (int i = 2; i < 256; ++i)
+        palette[static_cast<size_t>(i) * 3] = palette[i * 3 + 1] = palette[i * 3 + 2] = static_cast<uint8_t>(i);
+    std::vector<kit::PackEntry> entries = {{"maps/box.bsp", built.bsp}, {"gfx/palette.lmp", palette}};
+    if (!built.lit.empty() && lit) entries.push_back({"maps/box.lit", built.lit});
+    return entries;
+}
+
+std::vector<kit::PackEntry> FlatSkybox(const std::array<std::array<uint8_t, 3>, 6>& colours) {
+    const char* suffixes[6] = {"rt", "bk", "lf", "ft", "up", "dn"};
+    std::vector<kit::PackEntry> entries;
+    for (int i = 0; i < 6; ++i) {
+        kit::RgbaImage image;
+        image.width = image.height = 8;
+        for (int p = 0; p < 64; ++p)
+            image.pixels.insert(image.pixels.end(), {colours[i][0], colours[i][1], colours[i][2], 255});
+        entries.push_back({std::string("gfx/env/flat") + suffixes[i] + ".tga", kit::TgaFile(image)});
+    }
+    return entries;
+}
+
 void CopySampleGame(VulkanHarness& harness) {
     const std::filesystem::path sample =
         std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "sample";
     std::filesystem::copy(sample, harness.scratch.path, std::filesystem::copy_options::recursive);
 }
 
-WorldScene::WorldScene(int width, int height) {
+WorldScene::WorldScene(int width, int height, const std::vector<kit::PackEntry>& extra) {
     CopySampleGame(harness);
+    if (!extra.empty()) {
+        harness.scratch.Write("ux1/pak1.pak", kit::PackFile(extra));
+    }
     core.StartFiles(harness.scratch.path.string());
     harness.Start(width, height);
     TexMgr_Init();

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "core/mathlib.h"
+#include "kit/map_builder.h"
+#include "kit/pack.h"
 #include "render/vulkan_harness.h"
 #include "support/core_fixture.h"
 
@@ -24,7 +26,8 @@ struct shot_t {
 struct WorldScene {
     // Brings the renderer up at `width` x `height` over a game directory that already holds its files in
     // `harness.scratch` ux1/.
-    explicit WorldScene(int width = 320, int height = 240);
+    // `extra` goes into pak1.pak, searched before the sample's pak0.pak.
+    explicit WorldScene(int width = 320, int height = 240, const std::vector<kit::PackEntry>& extra = {});
     ~WorldScene();
 
     // Loads maps/<name>.bsp and its submodels into the client's precache list and runs R_NewMap.
@@ -44,3 +47,10 @@ struct WorldScene {
 
 // Copies the sample game's data into the scratch directory of the harness.
 void CopySampleGame(VulkanHarness& harness);
+
+// A closed room from (-128, -128, 0) to (128, 128, 128) as maps/box.bsp, every face of palette index 1, lit only by
+// an ambient 128 in style 0, with a palette in which index 1 is (200, 100, 50). `sky` gives every face the sky
+// texture instead; `lit` false leaves the map without light data.
+std::vector<kit::PackEntry> BoxRoom(bool sky = false, bool lit = true, const kit::EntityKeys& worldkeys = {});
+// A skybox "flat" of six faces in one colour each, given in the order rt, bk, lf, ft, up, dn.
+std::vector<kit::PackEntry> FlatSkybox(const std::array<std::array<uint8_t, 3>, 6>& colours);

@@ -39,8 +39,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     PSys_ClearSets();
     PSys_Init();
     const std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
-    if (data[0] & 1) PSys_ParseEffectInfo("effectinfo", text);
-    else PSys_ParseConfig("fuzz", data[0] & 2, text);
+    if (data[0] & 1)
+        PSys_ParseEffectInfo("effectinfo", text);
+    else
+        PSys_ParseConfig("fuzz", data[0] & 2, text);
 
     parttrailstate_t* slot = nullptr;
     const vec3_t origin = {{0, 0, 0}}, direction = {{0, 0, 8}}, end = {{64, 0, 0}};

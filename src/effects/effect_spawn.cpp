@@ -285,13 +285,24 @@ int PSys_LiquidSwitch(int index, const vec3_t& point) {
     return (PSys_ContentsBits(point) & 30) ? t.inwater : index;
 }
 
-bool PSys_ContentsAllow(const parttype_t& t, const vec3_t& point) {
+namespace {
+
+// The underwater tests with the contents bits already read (-1: not yet).
+bool ContentsAllow(const parttype_t& t, const vec3_t& point, int64_t& bits) {
     if (r_part_contentswitch.value == 0 || !(t.flags & (PTF_UNDERWATER | PTF_NOTUNDERWATER)) || !cl.worldmodel)
         return true;
-    const uint32_t inside = PSys_ContentsBits(point) & t.contentsmask;
+    if (bits < 0) bits = PSys_ContentsBits(point);
+    const uint32_t inside = static_cast<uint32_t>(bits) & t.contentsmask;
     if ((t.flags & PTF_NOTUNDERWATER) && inside) return false;
     if ((t.flags & PTF_UNDERWATER) && !inside) return false;
     return true;
+}
+
+}  // namespace
+
+bool PSys_ContentsAllow(const parttype_t& t, const vec3_t& point) {
+    int64_t bits = -1;
+    return ContentsAllow(t, point, bits);
 }
 
 void PSys_PaletteColour(int index, vec3_t& rgb, float& alpha) {
@@ -408,9 +419,10 @@ int PSys_RunEffect(const vec3_t& origin, const vec3_t* direction, float count, i
     if (PSys_Type(index).flags & PTF_NOSTATE) slot = nullptr;
     parttrailstate_t* state = slot ? PSys_TakeTrailState(slot) : nullptr;
     effectframe_t frame = {{{1, 0, 0}}, {{0, 1, 0}}, {{0, 0, -1}}};
+    int64_t contents = -1;  // read once for the whole chain
     for (int links = 0; links <= part_numtypes; ++links) {
         parttype_t& t = PSys_Type(index);
-        if (PSys_ContentsAllow(t, origin)) {
+        if (ContentsAllow(t, origin, contents)) {
             if (!RunType(t, origin, direction, count, state, frame)) break;
         }
         if (!PSys_IsDefined(t.assoc)) break;

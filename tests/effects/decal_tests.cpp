@@ -16,10 +16,13 @@ namespace {
 
 using Files = std::vector<std::pair<std::string, std::string>>;
 
+// A closed room with a pool of water in one corner (x and y from 64 to 128, up to z 32).
 std::string RoomMap() {
     kit::Map map;
     map.textures.push_back(kit::FlatTexture("stone", 16, 16, 7));
+    map.textures.push_back(kit::FlatTexture("*water", 16, 16, 9));
     kit::AddRoom(map.world, {-128, -128, 0}, {128, 128, 128}, 16, "stone");
+    map.world.push_back(kit::BoxBrush({64, 64, 0}, {128, 128, 32}, "*water", kit::Contents::water));
     map.entities.push_back({{{"classname", "info_player_start"}, {"origin", "0 0 24"}}});
     const kit::Bytes bsp = kit::BuildMap(map, kit::MapVariant::v29, "room").bsp;
     return std::string(bsp.begin(), bsp.end());
@@ -90,5 +93,33 @@ TEST(Decals, AxesExistForEveryNormal) {
         EXPECT_NEAR(VectorLength(s), 1, 1e-4f);
         EXPECT_NEAR(DotProduct(t, n), 0, 1e-4f);
         EXPECT_NEAR(DotProduct(s, n), 0, 1e-4f);
+    }
+}
+
+TEST(Decals, UnderWaterTheLiquidTypesTakeOver) {
+    EffectFixture f(Files{{"ux1/maps/room.bsp", RoomMap()},
+                          {"ux1/particles/w.cfg",
+                           "r_part dry\n{\n texture x\n count 2\n die 5\n inwater wet\n assoc air\n}\n"
+                           "r_part wet\n{\n texture x\n count 3\n die 5\n assoc fish\n}\n"
+                           "r_part fish\n{\n texture x\n count 4\n die 5\n underwater\n}\n"
+                           "r_part air\n{\n texture x\n count 5\n die 5\n notunderwater\n}\n"}});
+    EnterRoom();
+    f.StartMap("w");
+    const int dry = PSys_FindType("dry");
+    const struct {
+        vec3_t origin;
+        int dry, wet, fish, air;
+    } cases[] = {
+        {{{0, 0, 64}}, 2, 0, 0, 5},
+        {{{96, 96, 16}}, 0, 3, 4, 0},
+    };
+    for (const auto& c : cases) {
+        const int before[4] = {EffectFixture::Particles("dry"), EffectFixture::Particles("wet"),
+                               EffectFixture::Particles("fish"), EffectFixture::Particles("air")};
+        PSys_RunEffect(c.origin, nullptr, 1, dry, nullptr);
+        EXPECT_EQ(EffectFixture::Particles("dry") - before[0], c.dry) << c.origin[0];
+        EXPECT_EQ(EffectFixture::Particles("wet") - before[1], c.wet) << c.origin[0];
+        EXPECT_EQ(EffectFixture::Particles("fish") - before[2], c.fish) << c.origin[0];
+        EXPECT_EQ(EffectFixture::Particles("air") - before[3], c.air) << c.origin[0];
     }
 }

@@ -52,7 +52,8 @@ void Fragment(decalclip_t& c, const vec3_t (&tri)[3]) {
     if (t.colorindex < 0) {
         d->rgb = t.rgb;
     } else {
-        const int index = t.colorindex + (t.colorrand > 0 ? static_cast<int>(PSys_Uniform() * 32767) % t.colorrand : 0);
+        const int64_t index = static_cast<int64_t>(t.colorindex) +
+                              (t.colorrand > 0 ? static_cast<int>(PSys_Uniform() * 32767) % t.colorrand : 0);
         PSys_PaletteColour(index, d->rgb, d->alpha);
     }
     const float w = PSys_Uniform();

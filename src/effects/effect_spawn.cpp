@@ -26,7 +26,7 @@ constexpr int kSyncPoints = 162;
 
 // Where a mode's grid or field stands during one type of one run.
 struct spawncursor_t {
-    int gx, gy, gz, g;
+    int64_t gx, gy, gz, g;  // wide enough for any configured grid to step through a whole pool
     float shrink;
     float stepangle;
     int field;
@@ -305,7 +305,7 @@ bool PSys_ContentsAllow(const parttype_t& t, const vec3_t& point) {
     return ContentsAllow(t, point, bits);
 }
 
-void PSys_PaletteColour(int index, vec3_t& rgb, float& alpha) {
+void PSys_PaletteColour(int64_t index, vec3_t& rgb, float& alpha) {
     if (index > 255) alpha *= 0.5f;
     const uint32_t rgba = texmgr_palettes.standard[static_cast<size_t>(index & 255)];
     rgb = {{static_cast<float>(rgba & 255) / 255, static_cast<float>((rgba >> 8) & 255) / 255,
@@ -341,7 +341,8 @@ partparticle_t* PSys_BeginBirth(parttype_t& t, float* age, int colourshift) {
     if (t.colorindex < 0) {
         p->rgb = t.rgb;
     } else {
-        const int index = t.colorindex + (t.colorrand > 0 ? COM_Rand() % t.colorrand : 0) + colourshift;
+        const int64_t index =
+            static_cast<int64_t>(t.colorindex) + (t.colorrand > 0 ? COM_Rand() % t.colorrand : 0) + colourshift;
         PSys_PaletteColour(index, p->rgb, p->alpha);
     }
     const float w = PSys_Uniform();

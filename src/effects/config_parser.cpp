@@ -646,7 +646,7 @@ parttype_t* Continuation(configparse_t& p, parttype_t* type, const char* plain) 
     if (!type->loaded) return type;
     parttype_t* last = type;
     for (int i = 0; i < MAX_CONTINUATIONS; ++i) {
-        char name[PART_NAME_LENGTH + 8];
+        char name[PART_NAME_LENGTH + 16];  // GetType cuts it to a name's length
         std::snprintf(name, sizeof name, "+%i%s", i, last->name);
         parttype_t* candidate = &PSys_GetType(last->config, name);
         if (!candidate->loaded) {

@@ -1,6 +1,7 @@
 #include "client/hooks.h"
 #include "host/host.h"
 #include "ui/menu.h"
+#include "ui/video_menu.h"
 
 void Host_InitMenus() {
     client_hooks.MenuKey = M_KeyEvent;
@@ -9,4 +10,5 @@ void Host_InitMenus() {
     client_hooks.MenuMain = M_MenuMain_f;
     client_hooks.MenuWantsText = M_WantsTextInput;
     M_Init();
+    VID_MenuInit();
 }

@@ -13,12 +13,16 @@
 #include "core/host_cvars.h"
 #include "core/host_state.h"
 #include "core/random.h"
+#include "effects/classic_particles.h"
 #include "host/host.h"
 #include "host/system.h"
+#include "net/net.h"
 #include "platform/clock.h"
 #include "render/frame.h"
+#include "server/connections.h"
 #include "server/level_spawn.h"
 #include "server/server.h"
+#include "server/tick.h"
 #include "vm/kcvm.h"
 
 double netaccumulator = 0.0;
@@ -94,8 +98,20 @@ void FollowTheGame() {
     }
 }
 
+// The local server's tick runs under its instance; remote-console commands from it run afterwards, under none.
+void RunServerTick() {
+    if (!sv.active) return;
+    {
+        ActiveKCVM active(&sv.kcvm);
+        Host_ServerTick();
+    }
+    SV_RunRemoteCommands();
+}
+
 void RunTick() {
     ++host_tickcount;
+    if (!host_dedicated) Host_ClientSendMove();
+    RunServerTick();
     // `wait` holds the command buffer until the next tick, not the next frame.
     cmd_wait = false;
 }
@@ -121,11 +137,10 @@ void RunNetworkTicks() {
     }
 }
 
-// Until the client follows a game there is no listener: zero vectors and no leaf.
 void UpdateAudio() {
     if (host_dedicated) return;
     BGM_Update();
-    S_Update(vec3_origin, vec3_origin, vec3_origin, vec3_origin, nullptr);
+    Host_ClientUpdateAudio();
 }
 
 void UpdateScreen() {
@@ -155,8 +170,12 @@ void RunFrame(double elapsed) {
         IN_PumpEvents();
     }
     Cbuf_Execute();
+    NET_Poll();
+    if (!host_dedicated) Host_ClientGatherInput();
     RunNetworkTicks();
+    if (!host_dedicated) Host_ClientReadFromServer();
     UpdateScreen();
+    if (!host_dedicated) R_UpdateParticles();
     UpdateAudio();
     ReportSpeeds();
     ++host_framecount;
@@ -178,6 +197,7 @@ void RecoverFromHostError(const char* message) {
         Con_Printf("Host_Error: %s\n", message);
         if (host_dedicated) Sys_Error("Host_Error: %s\n", message);
         Host_ShutdownServer(false);
+        Host_ClientAfterError();
     } catch (const HostError&) {
         Sys_Error("Host_Error: recursively entered");
     }
@@ -188,6 +208,7 @@ void EndGame(const char* message) {
     PR_SwitchKCVM(nullptr);
     if (host_dedicated) Sys_Error("Host_EndGame: %s\n", message);
     Host_ShutdownServer(false);
+    Host_ClientEndGame();
 }
 
 }  // namespace

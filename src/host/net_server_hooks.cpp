@@ -2,6 +2,7 @@
 #include "host/host.h"
 #include "net/hooks.h"
 #include "server/clients.h"
+#include "server/connections.h"
 #include "server/server.h"
 
 namespace {
@@ -38,4 +39,5 @@ void Host_LinkNetworkToServer() {
     net_hooks.ServerActive = ServerActive;
     net_hooks.MapName = MapName;
     net_hooks.DropClient = DropClient;
+    net_hooks.ControlPacket = SV_HandleControlPacket;
 }

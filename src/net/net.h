@@ -47,14 +47,16 @@ struct ksocket_t {
     uint32_t unreliableSendSeq;
     int32_t sendLength;
     int32_t sendStart;  // where the unsent rest of sendBuffer begins, so an acknowledgement moves no bytes
-    uint8_t sendBuffer[NET_MAXMESSAGE];
+    // The two buffers come from the general heap the first time the record is taken and stay with it, so the
+    // pool itself is small enough for the hunk of the smallest memory setting: NET_MAXMESSAGE bytes.
+    uint8_t* sendBuffer;
     uint32_t recvSeq;
     uint32_t unreliableRecvSeq;
     int32_t recvLength;
     int32_t recvStart;  // loopback: where the first queued record begins, so a read moves no bytes
     // Datagram: the reliable message being put together. Loopback: the records the peer sent, plus room for one
-    // whole reliable record beyond the limit that unreliable records keep to.
-    uint8_t recvBuffer[NET_LOOPBUFFER];
+    // whole reliable record beyond the limit that unreliable records keep to. NET_LOOPBUFFER bytes.
+    uint8_t* recvBuffer;
     netaddr_t address;
     char addressText[NET_NAMELEN];
     char maskedAddressText[NET_NAMELEN];  // the host part hidden, as other players see it
@@ -83,7 +85,8 @@ struct pollprocedure_t {
     void* argument;
 };
 
-extern double net_clock;  // now, as the drivers see it; set by every entry point from the system clock
+extern bool net_initialized;  // between NET_Init and NET_Shutdown
+extern double net_clock;      // now, as the drivers see it; set by every entry point from the system clock
 extern sizebuf_t net_message;
 extern int net_client_count;  // occupied client slots, kept by the server
 extern bool net_listening;
@@ -119,7 +122,7 @@ extern cvar_t hostname;
 void NET_Init();
 void NET_Shutdown();
 
-// Null when the server is full or the pool is empty.
+// Null when the server is full, the pool is empty or a record's buffers cannot be had.
 ksocket_t* NET_NewKSocket();
 void NET_FreeKSocket(ksocket_t* sock);
 

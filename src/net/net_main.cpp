@@ -18,6 +18,7 @@
 #include "platform/clock.h"
 
 double net_clock;
+bool net_initialized;
 int net_client_count;
 bool net_listening;
 int net_port = NET_DEFAULT_PORT;
@@ -64,6 +65,29 @@ void AllocatePool() {
         sock->disconnected = true;
         sock->socket = -1;
         net_free_list = sock;
+    }
+}
+
+// A record's buffers are made once, when it is first taken; false when the heap has no room for them.
+bool GiveBuffers(ksocket_t* sock) {
+    if (sock->sendBuffer) return true;
+    auto* send = static_cast<uint8_t*>(std::malloc(NET_MAXMESSAGE));
+    auto* recv = static_cast<uint8_t*>(std::malloc(NET_LOOPBUFFER));
+    if (!send || !recv) {
+        std::free(send);
+        std::free(recv);
+        return false;
+    }
+    sock->sendBuffer = send;
+    sock->recvBuffer = recv;
+    return true;
+}
+
+void ReleaseBuffers() {
+    for (ksocket_t* sock = net_free_list; sock; sock = sock->next) {
+        std::free(sock->sendBuffer);
+        std::free(sock->recvBuffer);
+        sock->sendBuffer = sock->recvBuffer = nullptr;
     }
 }
 
@@ -188,6 +212,7 @@ void NET_Init() {
 
     StartDrivers();
     ShowOwnAddresses();
+    net_initialized = true;
 }
 
 void NET_Shutdown() {
@@ -204,11 +229,14 @@ void NET_Shutdown() {
         driver.Shutdown();
         driver.initialized = false;
     }
+    ReleaseBuffers();
+    net_initialized = false;
 }
 
 ksocket_t* NET_NewKSocket() {
     if (!net_free_list) return nullptr;
     if (net_client_count >= net_hooks.MaxPlayers()) return nullptr;
+    if (!GiveBuffers(net_free_list)) return nullptr;
 
     ksocket_t* sock = net_free_list;
     net_free_list = sock->next;

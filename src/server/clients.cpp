@@ -1,14 +1,17 @@
 #include "server/clients.h"
 
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "core/console.h"
 #include "core/message.h"
 #include "core/protocol.h"
 #include "net/net.h"
 #include "platform/system.h"
 #include "server/server.h"
+#include "server/server_info.h"
 #include "vm/edict.h"
 #include "vm/interpreter.h"
 
@@ -54,18 +57,49 @@ void AnnounceEmptySlot(int slot) {
     }
 }
 
+constexpr int TEXT_SIZE = 1024;
+
+void WriteText(sizebuf_t* message, int code, const char* text) {
+    MSG_WriteByte(message, code);
+    MSG_WriteString(message, text);
+}
+
+// The slot's program-side spawn parameters: kept from a saved game, else fresh from SetNewParms.
+void GiveSpawnParms(svclient_t* client, const float (&saved)[MAX_SPAWN_PARMS]) {
+    if (sv.from_saved_game) {
+        std::memcpy(client->spawn_parms, saved, sizeof saved);
+        return;
+    }
+    PR_ExecuteProgram(pr_globals[GLOBAL_SETNEWPARMS].i);
+    svclient_t* const previous = current_client;
+    current_client = client;
+    SV_SaveSpawnParms();
+    current_client = previous;
+}
+
 }  // namespace
 
-void SV_FreeEntityFrames() {
-    std::free(current_client->prev_visible);
-    current_client->prev_visible = nullptr;
-    current_client->num_prev_visible = current_client->max_prev_visible = 0;
-    std::free(current_client->pending_bits);
-    current_client->pending_bits = nullptr;
-    current_client->num_pending_bits = 0;
-    std::free(current_client->frame_ring);
-    current_client->frame_ring = nullptr;
-    current_client->frame_ring_size = 0;
+void SV_ConnectClient(int slot) {
+    svclient_t* client = &svs.clients[slot];
+    if (client->connection)
+        Con_DPrintf("Client %s connected\n", client->connection->addressText);
+    else
+        Con_DPrintf("Bot connected\n");
+    edict_t* ed = EDICT_NUM(slot + 1);
+    ++net_client_count;
+
+    float saved[MAX_SPAWN_PARMS];
+    std::memcpy(saved, client->spawn_parms, sizeof saved);
+    ksocket_t* const connection = client->connection;
+    std::memset(static_cast<void*>(client), 0, sizeof *client);
+    client->connection = connection;
+    std::snprintf(client->name, sizeof client->name, "unconnected");
+    client->reliable = {true, false, client->reliable_data, CLIENT_RELIABLE_SIZE, 0};
+    client->edict = ed;
+    client->active = 1;
+    client->unreliable = {true, false, client->unreliable_data, CLIENT_UNRELIABLE_SIZE, 0};
+    GiveSpawnParms(client, saved);
+    SV_SendServerInfo(client);
 }
 
 void SV_RemoveClient(bool crash) {
@@ -89,4 +123,34 @@ void SV_SaveSpawnParms() {
         const int32_t word = def ? pr_globals[def->ofs].i : 0;
         std::memcpy(&current_client->spawn_parms[i], &word, sizeof word);
     }
+}
+
+void SV_PrintToClient(const char* format, ...) {
+    char text[TEXT_SIZE];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    WriteText(&current_client->reliable, svc_print, text);
+}
+
+void SV_PrintToAll(const char* format, ...) {
+    char text[TEXT_SIZE];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    for (int i = 0; i < svs.maxclients; ++i) {
+        svclient_t* client = &svs.clients[i];
+        if (client->active && client->spawned) WriteText(&client->reliable, svc_print, text);
+    }
+}
+
+void SV_StuffToClient(const char* format, ...) {
+    char text[TEXT_SIZE];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    WriteText(&current_client->reliable, svc_stufftext, text);
 }

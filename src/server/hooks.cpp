@@ -1,5 +1,7 @@
 #include "server/hooks.h"
 
+#include "core/console.h"
+
 namespace {
 
 int NoNetworkEntities() {
@@ -12,7 +14,18 @@ bool NotConnected() {
     return false;
 }
 void Nothing() {}
+int NoSignon() {
+    return 0;
+}
+bool NoKeys() {
+    return false;
+}
+void ReportNotConnected() {
+    Con_Printf("Not connected\n");
+}
 
 }  // namespace
 
-serverhooks_t server_hooks = {NoNetworkEntities, NoNetworkEntity, NotConnected, Nothing, Nothing};
+serverhooks_t server_hooks = {
+    NoNetworkEntities, NoNetworkEntity, NotConnected, Nothing, Nothing, NoSignon, NoKeys, ReportNotConnected,
+};

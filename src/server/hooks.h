@@ -30,6 +30,13 @@ struct serverhooks_t {
     void (*DisconnectLocalClient)();
     // Releases the client's per-map state: its program, statistics, statics, the sky, the centre text.
     void (*ClearClientMapMemory)();
+
+    // The local client's sign-on stage, 0 to 4 (4: in the game), for the tick's edict count.
+    int (*LocalClientSignon)();
+    // Whether the local keys go to the game; a single-player game stops while the menu or console has them.
+    bool (*LocalKeysInGame)();
+    // `pext` typed at the console: what the local client negotiated, or "Not connected\n".
+    void (*ReportLocalProtocols)();
 };
 
 extern serverhooks_t server_hooks;

@@ -20,9 +20,11 @@
 #include "server/clients.h"
 #include "server/edict_fields.h"
 #include "server/hooks.h"
+#include "server/physics.h"
 #include "server/precache.h"
 #include "server/protocol_settings.h"
 #include "server/server.h"
+#include "server/server_info.h"
 #include "server/spawn_entities.h"
 #include "vm/edict.h"
 #include "vm/vm_strings.h"
@@ -153,7 +155,7 @@ void StartClientSignons() {
     for (int i = 0; i < svs.maxclients; ++i) {
         current_client = &svs.clients[i];
         current_client->announced = 0;
-        // The server information that starts each client's sign-on comes with the protocol writers.
+        if (current_client->active) SV_SendServerInfo(current_client);
     }
 }
 
@@ -182,7 +184,9 @@ bool LoadLevel() {
     host_frametime = SETTLE_FRAMETIME;
     sv.server_phase = SERVER_ACTIVE;
     pr_world_readonly = true;
-    // The two settling physics frames come with the physics code.
+    // Two frames let the entities fall to the floor and the movers settle before anyone connects.
+    SV_Physics();
+    SV_Physics();
     SV_CreateBaselines();
     WarnAboutLargeSignon();
     StartClientSignons();

@@ -9,20 +9,16 @@
 #include "core/entity_state.h"
 #include "core/message.h"
 #include "core/move_command.h"
+#include "core/protocol.h"
 #include "vm/kcvm.h"
 
 struct ksocket_t;
 struct model_t;
 
-constexpr int MAX_MODELS = 2048;
-constexpr int MAX_SOUNDS = 2048;
 constexpr int MAX_PARTICLE_EFFECTS = 2048;
-constexpr int MAX_LIGHTSTYLES = 64;
-constexpr int MAX_SCOREBOARD = 16;
 constexpr int MIN_CLIENT_RECORDS = 4;
 constexpr int MAX_SPAWN_PARMS = 64;
 constexpr int MAX_STATS = 256;
-constexpr int MIN_EDICTS = 256;
 
 constexpr int SHARED_BUFFER_SIZE = 32000;
 constexpr int SIGNON_BUFFER_SIZE = 63998;
@@ -42,10 +38,12 @@ struct ambientsound_t {
     float attenuation;
 };
 
+// A statistic the program registered: its value is the global when one is named, else the client's field.
 struct customstat_t {
-    int32_t index;
-    int32_t kind;
-    int32_t source;  // field slot or global slot
+    int32_t index;   // 0-255
+    int32_t kind;    // EV_STRING 1, EV_FLOAT 2, EV_VECTOR 3, EV_ENTITY 4, EV_INTEGER 8
+    int32_t field;   // field slot, -1 for none
+    int32_t global;  // global slot, -1 for none
 };
 constexpr int MAX_CUSTOM_STATS = 256;
 

@@ -13,9 +13,12 @@
 #include "core/message.h"
 #include "core/protocol.h"
 #include "platform/system.h"
+#include "server/connections.h"
+#include "server/edict_commands.h"
 #include "server/protocol_settings.h"
 #include "server/server.h"
 #include "server/server_cvars.h"
+#include "server/server_info.h"
 
 cvar_t sv_maxvelocity = {"sv_maxvelocity", "2000", 0};
 cvar_t sv_gravity = {"sv_gravity", "800", CVAR_NOTIFY | CVAR_SERVERINFO};
@@ -121,6 +124,9 @@ void SV_Init() {
     if (!Cvar_FindVar(cl_rollangle.name)) Cvar_RegisterVariable(&cl_rollangle);
     if (!Cvar_FindVar(cl_rollspeed.name)) Cvar_RegisterVariable(&cl_rollspeed);
     Cmd_AddCommand("sv_protocol", SV_Protocol_f);
+    SV_InitEdictCommands();
+    SV_InitServerInfo();
+    SV_InitConnections();
 
     for (int i = 0; i < MAX_MODELS; ++i) {
         localmodels[i][0] = '*';

@@ -16,6 +16,7 @@
 #include "server/clients.h"
 #include "server/connections.h"
 #include "server/edict_commands.h"
+#include "server/player_commands.h"
 #include "server/protocol_settings.h"
 #include "server/server.h"
 #include "server/server_cvars.h"
@@ -135,6 +136,7 @@ void SV_Init() {
     SV_InitServerInfo();
     SV_InitConnections();
     SV_InitSignonCommands();
+    SV_InitPlayerCommands();
 
     for (int i = 0; i < MAX_MODELS; ++i) {
         localmodels[i][0] = '*';

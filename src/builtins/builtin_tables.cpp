@@ -3,6 +3,7 @@
 #include <array>
 
 #include "builtins/client_builtins.h"
+#include "builtins/client_management_builtins.h"
 #include "builtins/colored_text.h"
 #include "builtins/cvar_builtins.h"
 #include "builtins/digest_builtins.h"
@@ -12,6 +13,7 @@
 #include "builtins/level_builtins.h"
 #include "builtins/math_builtins.h"
 #include "builtins/message_builtins.h"
+#include "builtins/model_builtins.h"
 #include "builtins/movement_builtins.h"
 #include "builtins/precache_builtins.h"
 #include "builtins/registry.h"
@@ -21,6 +23,7 @@
 #include "builtins/string_buffers.h"
 #include "builtins/string_builtins.h"
 #include "builtins/tokenize.h"
+#include "builtins/trace_builtins.h"
 #include "builtins/world_builtins.h"
 
 namespace {
@@ -34,6 +37,17 @@ constexpr extbuiltin_t Both(const char* name, builtin_t function, int32_t number
     return {name, function, function, number, declaration, description, 0};
 }
 
+// The instances run functions of their own, for the same meaning on their own precache lists.
+constexpr extbuiltin_t Each(const char* name, builtin_t server, builtin_t client, int32_t number,
+                            const char* declaration) {
+    return {name, server, client, number, declaration, nullptr, 0};
+}
+
+// Only the server's program has it.
+constexpr extbuiltin_t ServerOnly(const char* name, builtin_t function, int32_t number, const char* declaration) {
+    return {name, function, nullptr, number, declaration, nullptr, 0};
+}
+
 // Numberless rows are numbered by their place among all rows, so every numberless name keeps its place here
 // from the start; infokeyf has no function until the server's client slots exist.
 extbuiltin_t extension_rows[] = {
@@ -41,11 +55,14 @@ extbuiltin_t extension_rows[] = {
     Both("sin", PF_sin, 60, "float(float angle) sin"),
     Both("cos", PF_cos, 61, "float(float angle) cos"),
     Both("sqrt", PF_sqrt, 62, "float(float value) sqrt"),
+    Both("tracetoss", PF_tracetoss, 64, "void(entity ent, entity ignore) tracetoss"),
     Both("etos", PF_etos, 65, "string(entity ent) etos"),
     Both("etof", PF_num_for_edict, 0, "float(entity ent) etof"),
     Both("ftoe", PF_edict_num, 0, "entity(float num) ftoe"),
     {"infokeyf", nullptr, nullptr, 0, "float(entity ent, string key) infokeyf", nullptr, 0},
     Both("stof", PF_stof, 81, "float(string s) stof"),
+    Both("tracebox", PF_tracebox, 90,
+         "void(vector start, vector mins, vector maxs, vector end, float nomonsters, entity ent) tracebox"),
     Both("randomvec", PF_randomvec, 91, "vector() randomvec"),
     Both("registercvar", PF_registercvar, 93, "float(string cvarname, optional string defaultvalue) registercvar"),
     Both("min", PF_min, 94, "float(float a, float b, ...) min"),
@@ -81,6 +98,7 @@ extbuiltin_t extension_rows[] = {
     Both("strncasecmp", PF_strncasecmp, 230,
          "float(string s1, string s2, float len, optional float s1ofs, optional float s2ofs) strncasecmp"),
     Both("strtrim", PF_strtrim, 0, "string(string s) strtrim"),
+    Both("checkpvs", PF_checkpvs, 240, "float(vector viewpos, entity entity) checkpvs"),
     Both("mod", PF_mod, 245, "float(float a, float n) mod"),
     Both("stoi", PF_stoi, 259, "int(string s) stoi"),
     Both("itos", PF_itos, 260, "string(int i) itos"),
@@ -89,13 +107,29 @@ extbuiltin_t extension_rows[] = {
     Both("ftoi", PF_ftoi, 0, "int(float f) ftoi"),
     Both("itof", PF_itof, 0, "float(int i) itof"),
     Both("crossproduct", PF_crossproduct, 0, "vector(vector v1, vector v2) crossproduct"),
+    Both("frameforname", PF_frameforname, 276, "float(float modidx, string framename) frameforname"),
+    Both("frameduration", PF_frameduration, 277, "float(float modidx, float framenum) frameduration"),
+    Both("touchtriggers", PF_touchtriggers, 279, "void(optional entity ent, optional vector neworigin) touchtriggers"),
+    ServerOnly("WriteFloat", PF_WriteFloat, 280, "void(float buf, float fl) WriteFloat"),
+    Both("frametoname", PF_frametoname, 284, "string(float modidx, float framenum) frametoname"),
     Both("checkcommand", PF_checkcommand, 294, "float(string name) checkcommand"),
+    Each("setmodelindex", PF_sv_setmodelindex, PF_cl_setmodelindex, 333,
+         "void(entity e, float mdlindex) setmodelindex"),
     Both("print", PF_print, 339, "void(string s, ...) print"),
     Both("wasfreed", PF_wasfreed, 353, "float(entity ent) wasfreed"),
+    Both("copyentity", PF_copyentity, 400, "entity(entity from, optional entity to) copyentity"),
     Both("findchain", PF_findchain, 402, "entity(.string fld, string match, optional .entity chainfield) findchain"),
     Both("findchainfloat", PF_findchainfloat, 403,
          "entity(.float fld, float match, optional .entity chainfield) findchainfloat"),
     Both("vectorvectors", PF_vectorvectors, 432, "void(vector dir) vectorvectors"),
+    Both("getsurfacenumpoints", PF_getsurfacenumpoints, 434, "float(entity e, float s) getsurfacenumpoints"),
+    Both("getsurfacepoint", PF_getsurfacepoint, 435, "vector(entity e, float s, float n) getsurfacepoint"),
+    Both("getsurfacenormal", PF_getsurfacenormal, 436, "vector(entity e, float s) getsurfacenormal"),
+    Both("getsurfacetexture", PF_getsurfacetexture, 437, "string(entity e, float s) getsurfacetexture"),
+    Both("getsurfacenearpoint", PF_getsurfacenearpoint, 438, "float(entity e, vector p) getsurfacenearpoint"),
+    Both("getsurfaceclippedpoint", PF_getsurfaceclippedpoint, 439,
+         "vector(entity e, float s, vector p) getsurfaceclippedpoint"),
+    ServerOnly("clientcommand", PF_clientcommand, 440, "void(entity e, string s) clientcommand"),
     Both("tokenize", PF_tokenize, 441, "float(string s) tokenize"),
     Both("argv", PF_argv, 442, "string(float n) argv"),
     Both("argc", PF_argc, 0, "float() argc"),
@@ -104,6 +138,11 @@ extbuiltin_t extension_rows[] = {
     Both("findflags", PF_findflags, 449, "entity(entity start, .float fld, float match) findflags"),
     Both("findchainflags", PF_findchainflags, 450,
          "entity(.float fld, float match, optional .entity chainfield) findchainflags"),
+    ServerOnly("dropclient", PF_dropclient, 453, "void(entity player) dropclient"),
+    ServerOnly("spawnclient", PF_spawnclient, 454, "entity() spawnclient"),
+    ServerOnly("clienttype", PF_clienttype, 455, "float(entity client) clienttype"),
+    ServerOnly("WriteUnterminatedString", PF_WriteUnterminatedString, 456,
+               "void(float target, string str) WriteUnterminatedString"),
     Both("edict_num", PF_edict_num, 459, "entity(float entnum) edict_num"),
     Both("buf_create", PF_buf_create, 460, "float(optional string type) buf_create"),
     Both("buf_del", PF_buf_del, 461, "void(float bufhandle) buf_del"),
@@ -131,6 +170,8 @@ extbuiltin_t extension_rows[] = {
     Both("cvar_defstring", PF_cvar_defstring, 482, "string(string name) cvar_defstring"),
     Both("strreplace", PF_strreplace, 484, "string(string search, string replace, string subject) strreplace"),
     Both("strireplace", PF_strireplace, 485, "string(string search, string replace, string subject) strireplace"),
+    Both("getsurfacepointattribute", PF_getsurfacepointattribute, 486,
+         "vector(entity e, float s, float n, float a) getsurfacepointattribute"),
     Both("crc16", PF_crc16, 494, "float(float caseinsensitive, string s, ...) crc16"),
     Both("cvar_type", PF_cvar_type, 495, "float(string name) cvar_type"),
     Both("numentityfields", PF_numentityfields, 496, "float() numentityfields"),
@@ -161,6 +202,8 @@ extbuiltin_t extension_rows[] = {
     Both("parseentitydata", PF_parseentitydata, 613,
          "float(entity e, string s, optional float offset) parseentitydata"),
     Both("sprintf", PF_sprintf, 627, "string(string fmt, ...) sprintf"),
+    Both("getsurfacenumtriangles", PF_getsurfacenumtriangles, 628, "float(entity e, float s) getsurfacenumtriangles"),
+    Both("getsurfacetriangle", PF_getsurfacetriangle, 629, "vector(entity e, float s, float n) getsurfacetriangle"),
     Both("digest_hex", PF_digest_hex, 639, "string(string digest, string data, ...) digest_hex"),
 };
 

@@ -9,6 +9,7 @@
 #include "core/numbers.h"
 #include "core/tokens.h"
 #include "platform/clock.h"
+#include "server/area_tree.h"
 #include "vm/entity_text.h"
 #include "vm/interpreter.h"
 #include "vm/value_text.h"
@@ -75,6 +76,19 @@ const progsdef_t* UsableFieldDefinition(int i) {
 
 void PF_wasfreed() {
     PF_ReturnFloat(PF_Edict(0)->free ? 1 : 0);
+}
+
+// Copies the whole field area: an entity that lost its last fields in the copy would not be a copy.
+void PF_copyentity() {
+    edict_t* from = PF_Edict(0);
+    edict_t* to = PF_ArgCount() >= 2 ? PF_Edict(1) : ED_Alloc();
+    if (from->free || to->free) Con_Printf("PF_copyentity: entity is free\n");
+    std::memcpy(ED_Fields(to), ED_Fields(from), static_cast<size_t>(pr_current_vm->entityfields) * sizeof(kcvalue_t));
+    to->alpha = from->alpha;
+    to->sendinterval = from->sendinterval;
+    // Only the server's entities live in its collision world.
+    if (pr_current_vm->kind == KCVM_SERVER) SV_LinkEdict(to, false);
+    PF_ReturnInt(EDICT_TO_PROG(to));
 }
 
 void PF_edict_num() {

@@ -3,6 +3,7 @@
 #pragma once
 
 void PF_wasfreed();
+void PF_copyentity();
 void PF_edict_num();
 void PF_num_for_edict();
 void PF_findchain();

@@ -1,5 +1,7 @@
 #include "builtins/message_builtins.h"
 
+#include <cstring>
+
 #include "builtins/args.h"
 #include "core/localization.h"
 #include "server/protocol_settings.h"
@@ -56,4 +58,14 @@ void PF_WriteEntity() {
     sizebuf_t* sb = PF_WriteDest();
     const int number = PF_EdictNumber(1);
     if (sb) MSG_WriteEntity(sb, static_cast<unsigned>(number), server_protocol.pext2);
+}
+
+void PF_WriteFloat() {
+    if (sizebuf_t* sb = PF_WriteDest()) MSG_WriteFloat(sb, PF_Float(1));
+}
+
+// The text as it stands: no terminator, and no localisation, since a script builds raw data with it.
+void PF_WriteUnterminatedString() {
+    const char* text = PF_String(1);
+    if (sizebuf_t* sb = PF_WriteDest()) SZ_Write(sb, text, static_cast<int>(std::strlen(text)));
 }

@@ -16,3 +16,5 @@ void PF_WriteCoord();
 void PF_WriteAngle();
 void PF_WriteString();
 void PF_WriteEntity();
+void PF_WriteFloat();
+void PF_WriteUnterminatedString();

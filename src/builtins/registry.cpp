@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "builtins/args.h"
+#include "builtins/model_builtins.h"
 #include "builtins/platform_dump.h"
 #include "builtins/string_buffers.h"
 #include "builtins/tokenize.h"
@@ -256,6 +257,7 @@ void PF_checkbuiltin() {
 }
 
 void PR_InitBuiltins() {
+    Cvar_RegisterVariable(&sv_gameplayfix_setmodelrealbox);
     PR_NumberExtensions();
     vm_hooks.BindExtensions = PR_BindExtensions;
     vm_hooks.FreeExtensionState = PR_FreeExtensionState;

@@ -73,12 +73,12 @@ void Store(strbuf_t& b, uint32_t position, const char* text) {
     if (position >= b.count) b.count = position + 1;
 }
 
-int CompareAscending(const void* a, const void* b) {
+int PR_BufSortAscending(const void* a, const void* b) {
     return std::strncmp(*static_cast<char* const*>(a), *static_cast<char* const*>(b), static_cast<size_t>(sort_prefix));
 }
 
-int CompareDescending(const void* a, const void* b) {
-    return CompareAscending(b, a);
+int PR_BufSortDescending(const void* a, const void* b) {
+    return PR_BufSortAscending(b, a);
 }
 
 void RemoveHoles(strbuf_t& b) {
@@ -92,7 +92,7 @@ void RemoveHoles(strbuf_t& b) {
 void Sort(strbuf_t& b, int prefix, bool backward) {
     RemoveHoles(b);
     sort_prefix = prefix > 0 ? prefix : INT32_MAX;
-    if (b.count) std::qsort(b.strings, b.count, sizeof(char*), backward ? CompareDescending : CompareAscending);
+    if (b.count) std::qsort(b.strings, b.count, sizeof(char*), backward ? PR_BufSortDescending : PR_BufSortAscending);
 }
 
 bool PatternMatches(const char* pattern, const char* name) {

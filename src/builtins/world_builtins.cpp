@@ -126,6 +126,20 @@ void PF_makestatic() {
     ED_MarkFree(ed);
 }
 
+void PF_SetTraceGlobals(const tracehit_t& trace) {
+    pr_globals[GLOBAL_TRACE_ALLSOLID].f = static_cast<float>(trace.allsolid);
+    pr_globals[GLOBAL_TRACE_STARTSOLID].f = static_cast<float>(trace.startsolid);
+    pr_globals[GLOBAL_TRACE_FRACTION].f = trace.fraction;
+    pr_globals[GLOBAL_TRACE_INWATER].f = static_cast<float>(trace.inwater);
+    pr_globals[GLOBAL_TRACE_INOPEN].f = static_cast<float>(trace.inopen);
+    for (int c = 0; c < 3; ++c) {
+        pr_globals[GLOBAL_TRACE_ENDPOS + c].f = trace.endpos[c];
+        pr_globals[GLOBAL_TRACE_PLANE_NORMAL + c].f = trace.plane.normal[c];
+    }
+    pr_globals[GLOBAL_TRACE_PLANE_DIST].f = trace.plane.dist;
+    pr_globals[GLOBAL_TRACE_ENT].i = EDICT_TO_PROG(trace.ent ? trace.ent : EDICT_NUM(0));
+}
+
 void PF_traceline() {
     vec3_t start = PF_Vector(0);
     vec3_t end = PF_Vector(1);
@@ -143,18 +157,7 @@ void PF_traceline() {
                 end = vec3_origin;
             }
     }
-    const tracehit_t trace = SV_Move(start, vec3_origin, vec3_origin, end, type, ignore);
-    pr_globals[GLOBAL_TRACE_ALLSOLID].f = static_cast<float>(trace.allsolid);
-    pr_globals[GLOBAL_TRACE_STARTSOLID].f = static_cast<float>(trace.startsolid);
-    pr_globals[GLOBAL_TRACE_FRACTION].f = trace.fraction;
-    pr_globals[GLOBAL_TRACE_INWATER].f = static_cast<float>(trace.inwater);
-    pr_globals[GLOBAL_TRACE_INOPEN].f = static_cast<float>(trace.inopen);
-    for (int c = 0; c < 3; ++c) {
-        pr_globals[GLOBAL_TRACE_ENDPOS + c].f = trace.endpos[c];
-        pr_globals[GLOBAL_TRACE_PLANE_NORMAL + c].f = trace.plane.normal[c];
-    }
-    pr_globals[GLOBAL_TRACE_PLANE_DIST].f = trace.plane.dist;
-    pr_globals[GLOBAL_TRACE_ENT].i = EDICT_TO_PROG(trace.ent ? trace.ent : EDICT_NUM(0));
+    PF_SetTraceGlobals(SV_Move(start, vec3_origin, vec3_origin, end, type, ignore));
 }
 
 void PF_pointcontents() {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/mathlib.h"
+#include "server/hull_trace.h"
 #include "vm/edict.h"
 
 // mins, maxs and size from the box, and a relink that touches no trigger; PR_RaiseError for a box whose minimum
@@ -13,6 +14,8 @@ void PF_setorigin();
 void PF_setsize();
 void PF_setmodel();
 void PF_droptofloor();
+// The trace globals a script reads after any trace: flags as floats, the world when nothing was hit.
+void PF_SetTraceGlobals(const tracehit_t& trace);
 void PF_traceline();
 void PF_pointcontents();
 // The solid edicts whose centre lies within the radius, chained through `chain` in falling number order.

@@ -15,6 +15,7 @@ float NoHeight() {
     return 0.0f;
 }
 void Nothing() {}
+void NoText(const char*) {}
 
 const char* SystemClipboard() {
     if (!SDL_HasClipboardText()) return nullptr;
@@ -38,6 +39,8 @@ clienthooks_t client_hooks = {
     .ConsoleForcedUp = No,
     .ConsoleHeight = NoHeight,
     .StartPitchDrift = Nothing,
+    .ShowLoadingPlaque = Nothing,
+    .CenterPrint = NoText,
     .ToggleFullscreen = Nothing,
     .ActivateMouse = Nothing,
     .DeactivateMouse = Nothing,

@@ -12,11 +12,13 @@ struct clienthooks_t {
     bool (*MenuWantsText)();          // the open menu's current row takes typed text
 
     // Connection and screen state.
-    bool (*Connected)();        // connected to a server, or playing a demo back
-    bool (*PlayingDemo)();      // a demo is playing back
-    bool (*ConsoleForcedUp)();  // the console covers the screen because no game is shown
-    float (*ConsoleHeight)();   // the console's visible height in pixels
-    void (*StartPitchDrift)();  // releasing mouse look with lookspring set lets the view drift back level
+    bool (*Connected)();                    // connected to a server, or playing a demo back
+    bool (*PlayingDemo)();                  // a demo is playing back
+    bool (*ConsoleForcedUp)();              // the console covers the screen because no game is shown
+    float (*ConsoleHeight)();               // the console's visible height in pixels
+    void (*StartPitchDrift)();              // releasing mouse look with lookspring set lets the view drift back level
+    void (*ShowLoadingPlaque)();            // silence the sound and, in a game, draw the plaque once and hold
+    void (*CenterPrint)(const char* text);  // start a centre print of the server's text
 
     // Window, sound and mouse.
     void (*ToggleFullscreen)();      // Alt+Enter: silence the sound, switch the window mode, recapture the mouse

@@ -8,8 +8,7 @@
 
 #include "core/message.h"
 #include "core/move_command.h"
-
-constexpr int MOVE_HISTORY = 64;
+#include "scene/client_state.h"  // MOVE_HISTORY
 
 // What of the connection and the map's negotiation shapes the move record.
 struct moveprotocol_t {

@@ -343,6 +343,10 @@ void Con_LogCenterPrint(const char* text, bool deathmatch) {
     Con_ClearNotify();
 }
 
+void Con_ForgetCenterPrint() {
+    last_centerprint[0] = 0;
+}
+
 void Con_OpenDebugLog() {
     char stamp[64];
     const std::time_t now = std::time(nullptr);

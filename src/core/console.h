@@ -28,6 +28,8 @@ void Con_ClearNotify();
 // Logs a centre print into the console between two bars, once per distinct text; in deathmatch only when
 // `con_logcenterprint` is 2.
 void Con_LogCenterPrint(const char* text, bool deathmatch);
+// A new map logs its first centre print again, even when it repeats the last one.
+void Con_ForgetCenterPrint();
 // Opens kconsole.log in the base directory (for -condebug); a failure is reported on standard error.
 void Con_OpenDebugLog();
 void Con_CloseDebugLog();

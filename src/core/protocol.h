@@ -9,6 +9,13 @@
 
 #include "core/message.h"
 
+// Limits both ends share: the precache lists, the light styles, the scoreboard and the smallest edict block.
+constexpr int MAX_MODELS = 2048;
+constexpr int MAX_SOUNDS = 2048;
+constexpr int MAX_LIGHTSTYLES = 64;
+constexpr int MAX_SCOREBOARD = 16;
+constexpr int MIN_EDICTS = 256;
+
 constexpr int PROTOCOL_BASEKORVA = 15;
 constexpr int PROTOCOL_OMBR = 666;
 constexpr int PROTOCOL_TVK = 999;

@@ -10,12 +10,31 @@ void Host_InitLocal();
 void Host_InitCommands();
 // `map` and the other commands that start, change and join games.
 void Host_InitMapCommands();
+// `save` and `load` of single-player games.
+void Host_InitSaveCommands();
 // Tells the network layer about the server's slots and level.
 void Host_LinkNetworkToServer();
 // Tells the server what it needs of the local client.
 void Host_LinkServerToLocalClient();
+// Tells the command system whose line a client command is.
+void Host_LinkCommandsToServer();
 // Points the lower layers' screen hooks at the screen composition, before the video layer starts.
 void Host_InstallScreenHooks();
+// The client's hooks and commands, and on a client its start-up.
+void Host_InitClient();
+// The client's steps of the host frame: before the ticks (the pending prespawn, key turning), in each tick
+// (the move), after the ticks (the server's messages) and with the sound update (the listener).
+void Host_ClientGatherInput();
+void Host_ClientSendMove();
+void Host_ClientReadFromServer();
+void Host_ClientUpdateAudio();
+// What a host error and the end of a game do to the client.
+void Host_ClientAfterError();
+void Host_ClientEndGame();
+// Silences the sound and, in a game, draws the loading plaque once and holds the screen until the map is ready.
+void SCR_ShowLoadingPlaque();
+// Gives the model loaders the texture manager, the image readers and the alias models' GPU buffers.
+void Host_InstallModelHooks();
 // Runs at most once; also inside a fatal error, when it writes no configuration.
 void Host_Shutdown();
 // One frame of `elapsed` seconds; a Host_Error or Host_EndGame inside it ends only the frame.

@@ -14,4 +14,5 @@ void Host_Quit_f() {
 void Host_InitCommands() {
     Cmd_AddCommand("quit", Host_Quit_f);
     Host_InitMapCommands();
+    Host_InitSaveCommands();
 }

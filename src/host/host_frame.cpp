@@ -13,6 +13,7 @@
 #include "core/host_cvars.h"
 #include "core/host_state.h"
 #include "core/random.h"
+#include "effects/classic_particles.h"
 #include "host/host.h"
 #include "host/system.h"
 #include "net/net.h"
@@ -109,9 +110,10 @@ void RunServerTick() {
 
 void RunTick() {
     ++host_tickcount;
+    if (!host_dedicated) Host_ClientSendMove();
+    RunServerTick();
     // `wait` holds the command buffer until the next tick, not the next frame.
     cmd_wait = false;
-    RunServerTick();
 }
 
 // Fixed ticks of `netinterval` on a client or listen server, as many as the accumulator holds; exactly one with the
@@ -135,11 +137,10 @@ void RunNetworkTicks() {
     }
 }
 
-// Until the client follows a game there is no listener: zero vectors and no leaf.
 void UpdateAudio() {
     if (host_dedicated) return;
     BGM_Update();
-    S_Update(vec3_origin, vec3_origin, vec3_origin, vec3_origin, nullptr);
+    Host_ClientUpdateAudio();
 }
 
 void UpdateScreen() {
@@ -170,8 +171,11 @@ void RunFrame(double elapsed) {
     }
     Cbuf_Execute();
     NET_Poll();
+    if (!host_dedicated) Host_ClientGatherInput();
     RunNetworkTicks();
+    if (!host_dedicated) Host_ClientReadFromServer();
     UpdateScreen();
+    if (!host_dedicated) R_UpdateParticles();
     UpdateAudio();
     ReportSpeeds();
     ++host_framecount;
@@ -193,6 +197,7 @@ void RecoverFromHostError(const char* message) {
         Con_Printf("Host_Error: %s\n", message);
         if (host_dedicated) Sys_Error("Host_Error: %s\n", message);
         Host_ShutdownServer(false);
+        Host_ClientAfterError();
     } catch (const HostError&) {
         Sys_Error("Host_Error: recursively entered");
     }
@@ -203,6 +208,7 @@ void EndGame(const char* message) {
     PR_SwitchKCVM(nullptr);
     if (host_dedicated) Sys_Error("Host_EndGame: %s\n", message);
     Host_ShutdownServer(false);
+    Host_ClientEndGame();
 }
 
 }  // namespace

@@ -3,9 +3,10 @@
 #include "audio/music.h"
 #include "audio/sound.h"
 #include "builtins/registry.h"
-#include "client/buttons.h"
 #include "client/input_events.h"
 #include "client/key_events.h"
+#include "client/temp_entities.h"
+#include "client/view.h"
 #include "client/window_modes.h"
 #include "core/cmd.h"
 #include "core/cmd_buffer.h"
@@ -21,8 +22,11 @@
 #include "core/name_lists.h"
 #include "core/strings.h"
 #include "core/wad.h"
+#include "effects/effect_sets.h"
+#include "effects/effect_types.h"
 #include "host/build_info.h"
 #include "host/host.h"
+#include "models/hooks.h"
 #include "models/model_table.h"
 #include "net/net.h"
 #include "render/pictures.h"
@@ -30,7 +34,9 @@
 #include "server/server.h"
 #include "server/server_cvars.h"
 #include "ui/screen.h"
+#include "ui/status_bar.h"
 #include "vm/kcvm.h"
+#include "world/setup.h"
 
 namespace {
 
@@ -67,12 +73,15 @@ void InitClientSide() {
     VID_Init(host_colormap);
     IN_Init();
     TexMgr_Init();
+    Host_InstallModelHooks();
     Draw_Init();
     SCR_Init();
+    R_Init();
     S_Init();
     Con_Printf("CDAudio disabled at compile time\n");
     BGM_Init();
-    CL_InitInput();
+    Sbar_Init();
+    CL_InitTEnts();
 }
 
 void MarkHostLevel() {
@@ -97,6 +106,7 @@ void QueueFirstScripts() {
 void Host_Init() {
     Host_LinkNetworkToServer();
     Host_LinkServerToLocalClient();
+    Host_LinkCommandsToServer();
     InitMemory();
     Cbuf_Init();
     Cmd_Init();
@@ -115,9 +125,12 @@ void Host_Init() {
     Mod_Init();
     NET_Init();
     SV_Init();
+    Host_InitClient();
     Con_Printf("Exe: %s %s\n", build_time, build_date);
     Con_Printf("%4.1f megabyte heap\n", host_parms->memsize / 1048576.0);
     if (!host_dedicated) InitClientSide();
+    PSys_RegisterCvarsAndCommands();
+    model_hooks.ApplyModelEffects = PSys_ApplyModelEffects;
     LOC_LoadFile("localization/loc_english.txt");
     MarkHostLevel();
     host_initialized = true;

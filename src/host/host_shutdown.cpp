@@ -8,7 +8,9 @@
 #include "core/host_state.h"
 #include "core/localization.h"
 #include "host/host.h"
+#include "models/model_table.h"
 #include "net/net.h"
+#include "world/setup.h"
 
 namespace {
 bool shutting_down = false;
@@ -28,6 +30,9 @@ void Host_Shutdown() {
         if (con_initialized) Key_WriteHistory();
         BGM_Shutdown();
         S_Shutdown();
+        // The models' textures and mesh buffers go while the device they live on is still there.
+        Mod_EmptyTable();
+        R_Shutdown();
         VID_Shutdown();
     }
     Con_CloseDebugLog();

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "client/connection.h"
 #include "core/cmd.h"
 #include "core/cmd_buffer.h"
 #include "core/console.h"
@@ -58,7 +59,9 @@ void Host_Map_f() {
         ActiveKCVM active(&sv.kcvm);
         SV_SpawnServer(name);
     }
-    // The local client's connection comes with the client.
+    if (!sv.active || host_dedicated) return;
+    CL_SetSpawnParms(2);
+    Cmd_ExecuteString("connect local", CMDSRC_LOCAL);
 }
 
 // The map path that changelevel looks for, cut at 63 characters as the spawn cuts its own.

@@ -327,7 +327,12 @@ void CreateBasicPipelines() {
 
     SetShaders(SHADER_BASIC_VERT, SHADER_BASIC_ALPHATEST_FRAG);
     SetDepth(true, true);
+    // Sprites set their own depth bias: those fixed to walls are pulled in front of them.
+    state.rasterization.depthBiasEnable = VK_TRUE;
+    state.dynamic.dynamicStateCount = 3;
     CreateGraphics(g.sprite_pipeline, g.basic_pipeline_layout);
+    state.rasterization.depthBiasEnable = VK_FALSE;
+    state.dynamic.dynamicStateCount = 2;
 }
 
 void CreateSkyPipelines() {

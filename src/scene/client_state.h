@@ -10,6 +10,7 @@
 #include "core/mathlib.h"
 #include "core/message.h"
 #include "core/move_command.h"
+#include "core/protocol.h"
 #include "scene/entities.h"
 #include "vm/kcvm.h"
 
@@ -18,10 +19,7 @@ struct model_t;
 struct sfx_t;
 
 constexpr int MAX_CL_STATS = 256;
-constexpr int MAX_MODELS = 2048;
-constexpr int MAX_SOUNDS = 2048;
 constexpr int MAX_PARTICLETYPES = 2048;
-constexpr int MAX_SCOREBOARD = 16;
 constexpr int MAX_DEMOS = 8;
 constexpr int MAX_DEMONAME = 16;
 constexpr int MOVE_HISTORY = 64;  // a power of two: slots are taken modulo it with a mask

@@ -7,6 +7,7 @@
 
 #include "core/entity_state.h"
 #include "core/mathlib.h"
+#include "core/protocol.h"
 
 struct model_t;
 struct bspnode_t;
@@ -15,7 +16,6 @@ struct parttrailstate_t;
 
 constexpr int MAX_TEMP_ENTITIES = 256;
 constexpr int MAX_BEAMS = 32;
-constexpr int MIN_EDICTS = 256;
 constexpr int MAX_EDICTS = 32000;
 
 // Bits of `interpflags`.

@@ -5,7 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
-constexpr int MAX_LIGHTSTYLES = 64;
+#include "core/protocol.h"
+
 constexpr int MAX_STYLESTRING = 64;
 
 struct lightstyleentry_t {

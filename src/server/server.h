@@ -9,20 +9,16 @@
 #include "core/entity_state.h"
 #include "core/message.h"
 #include "core/move_command.h"
+#include "core/protocol.h"
 #include "vm/kcvm.h"
 
 struct ksocket_t;
 struct model_t;
 
-constexpr int MAX_MODELS = 2048;
-constexpr int MAX_SOUNDS = 2048;
 constexpr int MAX_PARTICLE_EFFECTS = 2048;
-constexpr int MAX_LIGHTSTYLES = 64;
-constexpr int MAX_SCOREBOARD = 16;
 constexpr int MIN_CLIENT_RECORDS = 4;
 constexpr int MAX_SPAWN_PARMS = 64;
 constexpr int MAX_STATS = 256;
-constexpr int MIN_EDICTS = 256;
 
 constexpr int SHARED_BUFFER_SIZE = 32000;
 constexpr int SIGNON_BUFFER_SIZE = 63998;

@@ -15,6 +15,7 @@
 #include "platform/system.h"
 #include "server/clients.h"
 #include "server/connections.h"
+#include "server/edict_commands.h"
 #include "server/protocol_settings.h"
 #include "server/server.h"
 #include "server/server_cvars.h"
@@ -130,6 +131,7 @@ void SV_Init() {
     if (!Cvar_FindVar(cl_rollangle.name)) Cvar_RegisterVariable(&cl_rollangle);
     if (!Cvar_FindVar(cl_rollspeed.name)) Cvar_RegisterVariable(&cl_rollspeed);
     Cmd_AddCommand("sv_protocol", SV_Protocol_f);
+    SV_InitEdictCommands();
     SV_InitServerInfo();
     SV_InitConnections();
     SV_InitSignonCommands();

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "client/colour_shifts.h"
 #include "client/key_events.h"
+#include "client/view.h"
 #include "core/cmd.h"
 #include "core/console.h"
 #include "core/cvar.h"
@@ -17,16 +19,19 @@
 #include "render/screen_state.h"
 #include "render/screenshot.h"
 #include "render/vid_state.h"
+#include "scene/client_state.h"
 #include "ui/console_draw.h"
+#include "ui/intermission.h"
 #include "ui/menu.h"
+#include "ui/status_bar.h"
 #include "ui/view_rect.h"
+#include "world/view.h"
 
 cvar_t scr_sbaralpha = {"scr_sbaralpha", "0.75", CVAR_ARCHIVE, 0.75f};
 cvar_t scr_conwidth = {"scr_conwidth", "0", CVAR_ARCHIVE};
 cvar_t scr_conscale = {"scr_conscale", "1", CVAR_ARCHIVE, 1.0f};
 cvar_t scr_showfps = {"scr_showfps", "0", CVAR_NONE};
 cvar_t scr_clock = {"scr_clock", "0", CVAR_NONE};
-cvar_t scr_fov = {"fov", "90", CVAR_ARCHIVE, 90.0f};
 cvar_t scr_fov_adapt = {"fov_adapt", "1", CVAR_ARCHIVE, 1.0f};
 cvar_t scr_viewsize = {"viewsize", "100", CVAR_ARCHIVE, 100.0f};
 cvar_t scr_conspeed = {"scr_conspeed", "500", CVAR_ARCHIVE, 500.0f};
@@ -36,7 +41,6 @@ cvar_t scr_showpause = {"showpause", "1", CVAR_NONE, 1.0f};
 cvar_t scr_centertime = {"scr_centertime", "2", CVAR_NONE, 2.0f};
 cvar_t scr_printspeed = {"scr_printspeed", "8", CVAR_NONE, 8.0f};
 cvar_t gl_triplebuffer = {"gl_triplebuffer", "1", CVAR_ARCHIVE, 1.0f};
-cvar_t cl_gun_fovscale = {"cl_gun_fovscale", "1", CVAR_ARCHIVE, 1.0f};
 
 bool scr_initialized = false;
 bool scr_drawloading = false;
@@ -67,10 +71,9 @@ void SizeDown_f() {
     Cvar_SetValueQuick(&scr_viewsize, scr_viewsize.value - 10);
 }
 
-// The client's map state arrives with the connection; until then no map is being played, so the console covers
-// the screen.
+// Until a map is loaded and the signon is complete no game is shown, and the console covers the screen.
 bool GameIsShown() {
-    return false;
+    return cls.state == CONNSTATE_CONNECTED && cls.signon == 4 && cl.worldmodel;
 }
 
 void PlaceConsole() {
@@ -110,6 +113,7 @@ void DrawLoadingPlaque() {
     GL_SetCanvas(CANVAS_MENU);
     kpic_t* pic = Draw_CachePic("gfx/loading.lmp", ICON_FLAGS);
     Draw_Pic((320 - pic->width) / 2, (192 - pic->height) / 2, pic, 1, false);
+    Sbar_DrawHud();
 }
 
 void DrawTurtle() {
@@ -125,6 +129,7 @@ void DrawTurtle() {
 
 void DrawNormalLayers() {
     DrawTurtle();
+    Sbar_DrawHud();
     SCR_DrawConsole();
     M_DrawMenu();
 }
@@ -135,14 +140,21 @@ bool ComposeFrame() {
     Con_CheckResize(vid.conwidth, vid.height);
     if (!scr_drawloading) PlaceConsole();
 
-    // No 3D view exists yet: every frame clears the scene.
+    // Without a game to show, the frame only clears the scene.
     vid_current_render_pass = RENDER_PASS_SCENE;
-    VID_BeginScenePass(0);
-    if (!GL_EndScenePass({false, 1, 0.0f})) return false;
+    const bool view = !scr_con_forcedup && !scr_drawloading && V_RenderView();
+    if (!view) VID_BeginScenePass(0);
+    const scenepassend_t end =
+        view ? scenepassend_t{r_frame.screenwarp != 0, r_frame.renderscale, static_cast<float>(cl.time)}
+             : scenepassend_t{false, 1, 0.0f};
+    if (!GL_EndScenePass(end)) return false;
+    if (view) V_DrawBlend();
 
     DrawBorders();
     if (scr_drawloading) {
         DrawLoadingPlaque();
+    } else if (cl.intermission == 1 && key_dest == KEYDEST_GAME) {
+        Sbar_DrawIntermission();
     } else {
         DrawNormalLayers();
     }
@@ -215,6 +227,7 @@ void SCR_UpdateScreen() {
         loading_plaque_shown = false;
         Con_Printf("load failed.\n");
     }
+    V_UpdateColorShifts();
     if (!loading_plaque_shown && VID_BeginFrame()) VID_EndFrame(ComposeFrame() ? 1 : 0);
     vid_frame_in_progress = false;
 }

@@ -11,6 +11,7 @@
 #include "core/errors.h"
 #include "core/host_cvars.h"
 #include "core/hunk.h"
+#include "kit/alias_model.h"
 #include "kit/map_builder.h"
 #include "kit/script_compiler.h"
 #include "models/model_table.h"
@@ -45,6 +46,8 @@ builtin void WriteShort(float to, float f) = 54;
 builtin void WriteLong(float to, float f) = 55;
 builtin void WriteString(float to, string s) = 58;
 builtin void WriteEntity(float to, entity e) = 59;
+builtin void WriteFloat(float to, float f) = 280;
+builtin void WriteUnterminatedString(float to, string s) = 456;
 builtin entity edict_num(float n) = 459;
 builtin void changelevel(string s) = 70;
 builtin void traceline(vector v1, vector v2, float nomonsters, entity forent) = 16;
@@ -55,6 +58,30 @@ builtin void setspawnparms(entity e) = 78;
 builtin entity findradius(vector org, float rad) = 22;
 builtin vector aim(entity e, float speed) = 44;
 builtin void makevectors(vector angles) = 1;
+builtin entity copyentity(entity from, ...) = 400;
+builtin void tracebox(vector start, vector mins, vector maxs, vector end, float nomonsters, entity ent) = 90;
+builtin void tracetoss(entity ent, entity ignore) = 64;
+builtin void clientcommand(entity e, string s) = 440;
+builtin float clienttype(entity e) = 455;
+builtin entity spawnclient() = 454;
+builtin void dropclient(entity e) = 453;
+builtin void touchtriggers(...) = 279;
+builtin float checkpvs(vector viewpos, entity e) = 240;
+builtin void remove(entity e) = 15;
+builtin entity find(entity start, field string f, string match) = 18;
+builtin void setmodelindex(entity e, float index) = 333;
+builtin float frameforname(float modidx, string name) = 276;
+builtin float frameduration(float modidx, float framenum) = 277;
+builtin string frametoname(float modidx, float framenum) = 284;
+builtin float getsurfacenumpoints(entity e, float s) = 434;
+builtin vector getsurfacepoint(entity e, float s, float n) = 435;
+builtin vector getsurfacenormal(entity e, float s) = 436;
+builtin string getsurfacetexture(entity e, float s) = 437;
+builtin float getsurfacenearpoint(entity e, vector p) = 438;
+builtin vector getsurfaceclippedpoint(entity e, float s, vector p) = 439;
+builtin vector getsurfacepointattribute(entity e, float s, float n, float a) = 486;
+builtin float getsurfacenumtriangles(entity e, float s) = 628;
+builtin vector getsurfacetriangle(entity e, float s, float n) = 629;
 var vector aimed;
 var entity made;
 var entity e1;
@@ -62,6 +89,7 @@ var entity e2;
 var entity e3;
 var entity found;
 var float result;
+var float svs_maxclients;
 var string text;
 func void worldspawn() {
     precache_model("progs/torch.mdl");
@@ -105,6 +133,9 @@ func void t_write_init() {
     WriteLong(3, -2);
     WriteString(3, "hi");
     WriteEntity(3, edict_num(2));
+    WriteFloat(3, 1.5);
+    WriteUnterminatedString(3, "abc");
+    WriteUnterminatedString(3, "");
 }
 func void t_write_bad() { WriteByte(4, 1); }
 func void t_write_world() { msg_entity = world; WriteByte(1, 1); }
@@ -112,6 +143,59 @@ func void t_write_idle_slot() { msg_entity = edict_num(1); WriteByte(1, 1); }
 func void t_changelevel_bad() { changelevel("a;quit"); changelevel("b\"c"); changelevel("d\ne"); }
 func void t_changelevel_twice() { changelevel("second"); changelevel("third"); }
 func void t_trace() { traceline(vec(10, 20, 100), vec(10, 20, -100), 0, world); }
+field float gravity;
+var vector box_end;
+var float box_fraction;
+func void t_box() {
+    tracebox(vec(10, 20, 100), vec(-16, -16, -24), vec(16, 16, 32), vec(10, 20, -100), 0, world);
+    box_end = trace_endpos;
+    box_fraction = trace_fraction;
+    traceline(vec(10, 20, 100), vec(10, 20, -100), 0, world);
+}
+func void t_box_open() { tracebox(vec(10, 20, 100), vec(-1, -1, -1), vec(1, 1, 1), vec(10, 60, 100), 0, world); }
+func void t_box_nan() { aimed = vec(0, 0, 0) / 0; tracebox(aimed, vec(0, 0, 0), vec(0, 0, 0), vec(1, 1, 1), 0, world); }
+func void t_toss(float g) {
+    made = spawn(); setsize(made, vec(-4, -4, -4), vec(4, 4, 4)); setorigin(made, vec(100, 0, 150));
+    made.velocity = vec(400, 0, 0); made.gravity = g;
+    tracetoss(made, e1);
+}
+func void t_toss_full() { e1 = made; t_toss(0); }
+func void t_toss_half() { e1 = made; t_toss(0.5); }
+func void t_toss_through() {
+    made = spawn(); setsize(made, vec(-4, -4, -4), vec(4, 4, 4)); setorigin(made, vec(100, 0, 150));
+    tracetoss(made, world);
+}
+func void t_toss_fast() { made = spawn(); made.velocity = vec(5000, 0, 0); tracetoss(made, made); }
+func void t_toss_world() { tracetoss(world, world); }
+func void SetNewParms() {}
+func void ClientDisconnect() {}
+func void t_bot() {
+    e1 = spawnclient();
+    e2 = spawnclient();
+    result = clienttype(e1) * 100 + clienttype(world) * 10 + clienttype(edict_num(svs_maxclients + 1));
+    clientcommand(e1, "botline one");
+    clientcommand(e1, "localline");
+}
+func void t_bot_drop() { dropclient(e1); result = clienttype(e1); }
+func void t_command_world() { clientcommand(world, "botline"); }
+var entity toucher;
+var float touches;
+func void trigger_touch() { touches += 1; toucher = other; found = self; }
+func void t_touch() {
+    e1 = spawn(); e1.solid = 1; e1.touch = trigger_touch; setsize(e1, vec(-8, -8, -8), vec(8, 8, 8));
+    setorigin(e1, vec(50, 50, 50));
+    e2 = spawn(); e2.solid = 2; setsize(e2, vec(-4, -4, -4), vec(4, 4, 4));
+    self = e2;
+    touchtriggers();
+    result = touches;
+    touchtriggers(e2, vec(50, 50, 52));
+    made = self;
+}
+func void t_pvs() {
+    e1 = spawn(); setmodel(e1, "progs/torch.mdl"); setorigin(e1, vec(100, 100, 20));
+    e2 = spawn();
+    result = checkpvs(vec(0, 0, 50), e1) * 10 + checkpvs(vec(0, 0, 50), e2);
+}
 func void t_contents() { result = pointcontents(vec(0, 0, 100)) * 10 + pointcontents(vec(0, 0, -8)); }
 func void t_print() {
     sprint(edict_num(1), "a", "b");
@@ -135,11 +219,74 @@ func void t_aim() {
     makevectors(vec(0, 0, 0));
     aimed = aim(e1, 1000);
 }
+var entity door;
+var float facing;
+var float near;
+var float far;
+var vector v1;
+var vector v2;
+var vector v3;
+var vector v4;
+var vector v5;
+var string name;
+func void t_surfaces() {
+    door = find(world, classname, "func_door");
+    facing = 0;
+    while (getsurfacenormal(door, facing) != vec(1, 0, 0)) facing = facing + 1;
+    result = getsurfacenumpoints(door, facing) * 100 + getsurfacenumtriangles(door, facing) * 10
+        + getsurfacenumpoints(door, 99);
+    v1 = getsurfacetriangle(door, facing, 1);
+    v2 = getsurfacetriangle(door, facing, 2);
+    near = getsurfacenearpoint(door, vec(13, 0, 48));
+    far = getsurfacenearpoint(door, vec(30, 0, 48));
+    v3 = getsurfaceclippedpoint(door, facing, vec(18, 0, 48));
+    v4 = getsurfaceclippedpoint(door, facing, vec(18, 100, 48));
+    v5 = getsurfacepointattribute(door, facing, 0, 3);
+    name = getsurfacetexture(door, facing);
+}
+func void t_surface_attribute() { v1 = getsurfacepointattribute(door, facing, 0, 7); v2 = getsurfacenormal(door, 99); }
+func void t_frames() {
+    result = (frameforname(3, "stand1") + 1) * 10 + frameforname(3, "Stand1") + frameforname(1, "stand1") * 100;
+    far = frameduration(3, 1) * 10 + frameduration(3, 0) + frameduration(3, 5) * 1000;
+    name = frametoname(3, 0);
+}
+func void t_modelindex() {
+    made = spawn(); setmodelindex(made, 3); v1 = made.mins; v2 = made.maxs;
+    e1 = spawn(); setmodelindex(e1, 0); v3 = e1.maxs;
+}
+field float last_word;
+func void t_copy() {
+    e1 = spawn(); e1.solid = 2; e1.last_word = 7; setsize(e1, vec(-4, -4, -4), vec(4, 4, 4));
+    setorigin(e1, vec(40, 0, 20));
+    made = copyentity(e1);
+    found = findradius(vec(40, 0, 20), 2);
+}
+func void t_copy_free() { e1 = spawn(); e2 = spawn(); remove(e2); made = copyentity(e1, e2); }
 func void t_ambient() {
     ambientsound(vec(4, 5, 6), "misc/hum.wav", 0.5, 3);
     ambientsound(vec(4, 5, 6), "misc/none.wav", 1, 1);
 }
 )";
+
+// A model of two frames: "stand1", and a group of three poses whose first interval is a quarter second.
+kit::AliasModel Torch() {
+    kit::AliasModel m;
+    m.skins.push_back({{std::vector<uint8_t>(64, 4)}, {}, false});
+    m.texcoords = {{0, 0, 0}, {0, 4, 0}, {0, 0, 4}};
+    m.triangles.push_back({1, {0, 1, 2}});
+    kit::FitAliasScale(m, {-8, -8, 0}, {8, 8, 32});
+    const std::vector<kit::AliasVertex> corners = {kit::PackAliasVertex(m, {-8, -8, 0}, {0, 0, 1}),
+                                                   kit::PackAliasVertex(m, {8, 8, 32}, {0, 0, 1}),
+                                                   kit::PackAliasVertex(m, {8, -8, 16}, {0, 0, 1})};
+    kit::AliasFrame stand;
+    stand.poses.push_back({"stand1", corners});
+    kit::AliasFrame walk;
+    walk.group = true;
+    for (const char* pose : {"walk1", "walk2", "walk3"}) walk.poses.push_back({pose, corners});
+    walk.intervals = {0.25f, 0.5f, 0.75f};
+    m.frames = {stand, walk};
+    return m;
+}
 
 struct ServerBuiltinTest : testing::Test {
     ServerBuiltinTest() {
@@ -155,6 +302,7 @@ struct ServerBuiltinTest : testing::Test {
         dir.Write("ux1/maps/test.bsp", built.bsp);
         dir.Write("ux1/default.cfg", "");
         dir.Write("ux1/progs.dat", kit::ProgsFromScript(PROGRAM));
+        dir.Write("ux1/progs/torch.mdl", kit::AliasModelFile(Torch()));
         core.StartFiles(dir.path.string());
         for (cvar_t* var : {&developer, &deathmatch, &coop, &skill, &max_edicts}) Cvar_RegisterVariable(var);
         Cvar_Set("developer", "2");
@@ -293,12 +441,69 @@ TEST_F(ServerBuiltinTest, MakestaticKeepsTheStateAndFreesTheEntity) {
     EXPECT_TRUE(Made()->free);
 }
 
+TEST_F(ServerBuiltinTest, CopyentityCopiesEveryFieldAndLinksTheCopy) {
+    Call("t_copy");
+    edict_t* made = Made();
+    EXPECT_NE(made, PROG_TO_EDICT(Global("e1")->i));
+    EXPECT_EQ(ED_Float(made, ED_LookupFieldDef("last_word")->ofs), 7);
+    EXPECT_EQ(ED_Float(made, FIELD_ORIGIN), 40);
+    // Both are found where the original stands: the copy was linked into the collision world.
+    const edict_t* found = PROG_TO_EDICT(Global("found")->i);
+    EXPECT_TRUE(found == made || found == PROG_TO_EDICT(Global("e1")->i));
+    const edict_t* next = PROG_TO_EDICT(ED_Int(const_cast<edict_t*>(found), FIELD_CHAIN));
+    EXPECT_TRUE(next == made || next == PROG_TO_EDICT(Global("e1")->i));
+    EXPECT_NE(next, found);
+    EXPECT_TRUE(Contains(Call("t_copy_free"), "PF_copyentity: entity is free\n"));
+}
+
+vec3_t Vector(const kcvalue_t* v) {
+    return {{v[0].f, v[1].f, v[2].f}};
+}
+
+TEST_F(ServerBuiltinTest, SurfaceQueriesReadTheDoorsOwnSurfaces) {
+    Call("t_surfaces");
+    EXPECT_EQ(Global("result")->f, 420);  // four points, two triangles, no surface 99
+    EXPECT_EQ(Vector(Global("v1")), (vec3_t{{0, 2, 3}}));
+    EXPECT_EQ(Vector(Global("v2")), vec3_origin);
+    EXPECT_EQ(Global("near")->f, Global("facing")->f);
+    EXPECT_EQ(Global("far")->f, -1);
+    EXPECT_EQ(Vector(Global("v3")), (vec3_t{{8, 0, 48}}));   // the foot of the perpendicular
+    EXPECT_EQ(Vector(Global("v4")), (vec3_t{{8, 32, 48}}));  // pulled back onto the nearest edge
+    EXPECT_EQ(Vector(Global("v5")), (vec3_t{{1, 0, 0}}));
+    EXPECT_EQ(std::string(PR_GetString(Global("name")->i)), "stone");
+    EXPECT_TRUE(Contains(Call("t_surface_attribute"), "PF_getsurfacepointattribute: attribute 7 not supported\n"));
+    EXPECT_EQ(Vector(Global("v1")), vec3_origin);
+    EXPECT_EQ(Vector(Global("v2")), vec3_origin);
+}
+
+TEST_F(ServerBuiltinTest, FrameQueriesFindAliasFramesByNameAndNumber) {
+    Call("t_frames");
+    EXPECT_EQ(Global("result")->f, 10 - 1 - 100);  // case counts; a brush model has no frames
+    // A group lasts its poses times its first interval; a single frame has no interval of its own.
+    EXPECT_FLOAT_EQ(Global("far")->f, 7.5f);
+    EXPECT_EQ(std::string(PR_GetString(Global("name")->i)), "stand1");
+}
+
+TEST_F(ServerBuiltinTest, SetmodelindexTakesTheModelsBoxOrNone) {
+    Call("t_modelindex");
+    EXPECT_EQ(Vector(Global("v1")), (vec3_t{{-8, -8, 0}}));
+    EXPECT_EQ(Vector(Global("v2")), (vec3_t{{8, 8, 32}}));
+    EXPECT_EQ(Vector(Global("v3")), vec3_origin);
+    Cvar_Set("sv_gameplayfix_setmodelrealbox", "0");  // an alias model's clip box is empty
+    Call("t_modelindex");
+    EXPECT_EQ(Vector(Global("v1")), vec3_origin);
+    EXPECT_EQ(Vector(Global("v2")), vec3_origin);
+}
+
 TEST_F(ServerBuiltinTest, WritesAppendTheirBytesToTheChosenMessage) {
     const int start = sv.signon_buffer.cursize;
     Call("t_write_init");
-    const std::string expected("\x2c\xff\x02\x01\xfe\xff\xff\xffhi\0\x02\x00", 13);
-    ASSERT_EQ(sv.signon_buffer.cursize - start, 13);
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(sv.signon_buffer.data) + start, 13), expected);
+    const std::string expected(
+        "\x2c\xff\x02\x01\xfe\xff\xff\xffhi\0\x02\x00\x00\x00\xc0\x3f"
+        "abc",
+        20);
+    ASSERT_EQ(sv.signon_buffer.cursize - start, 20);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(sv.signon_buffer.data) + start, 20), expected);
 
     // A slot that never connected has no message to write to: the data goes nowhere.
     const int reliable = svs.clients[0].reliable.cursize;
@@ -328,6 +533,75 @@ TEST_F(ServerBuiltinTest, TracelineFillsTheTraceGlobalsAndPointcontentsReadsTheW
 
     Call("t_contents");
     EXPECT_EQ(Global("result")->f, -12);  // empty (-1) above the floor, solid (-2) inside it
+}
+
+TEST_F(ServerBuiltinTest, TraceboxSweepsItsBox) {
+    Call("t_box");
+    // The box stops its own depth above the floor; the line goes on to the floor.
+    EXPECT_FLOAT_EQ(Global("box_end")[2].f, 24.03125f);
+    EXPECT_LT(Global("box_fraction")->f, Global("trace_fraction")->f);
+    Call("t_box_open");
+    EXPECT_EQ(Global("trace_fraction")->f, 1);
+    EXPECT_EQ(Global("trace_ent")->i, 0);
+    EXPECT_TRUE(Contains(Call("t_box_nan"), "NAN in traceline:\n"));
+    EXPECT_EQ(sv.kcvm.globals[OFS_PARM0].f, 0);  // the script sees the origin it was traced from
+}
+
+TEST_F(ServerBuiltinTest, TracetossFliesUnderGravityUntilItHitsSomething) {
+    Call("t_toss_full");
+    const float full = Global("trace_endpos")[2].f;
+    EXPECT_EQ(Global("trace_fraction")->f, 0);
+    EXPECT_EQ(Global("trace_ent")->i, 0);                      // the wall
+    EXPECT_FLOAT_EQ(Global("trace_endpos")[0].f, 227.96875f);  // the wall at 256, less the clipping hull's reach
+    Call("t_toss_half");
+    EXPECT_GT(Global("trace_endpos")[2].f, full);    // half the gravity: it reaches the wall higher up
+    EXPECT_EQ(ED_Float(Made(), FIELD_ORIGIN), 100);  // the entity itself never moves
+    Call("t_toss_through");
+    EXPECT_EQ(Global("trace_endpos")[2].f, 4.03125f);  // the world let through: it lies on the floor at the end
+    Call("t_toss_fast");
+    EXPECT_EQ(ED_Float(Made(), FIELD_VELOCITY), 2000);  // clamped by physics' own check
+    EXPECT_TRUE(Contains(Call("t_toss_world"), "tracetoss: can not use world entity\n"));
+}
+
+TEST_F(ServerBuiltinTest, TouchtriggersRunsTheTouchesOfWhatTheEntityNowOverlaps) {
+    Call("t_touch");
+    EXPECT_EQ(Global("result")->f, 0);   // still outside the trigger
+    EXPECT_EQ(Global("touches")->f, 1);  // moved into it by the second call
+    EXPECT_EQ(Global("toucher")->i, Global("e2")->i);
+    EXPECT_EQ(Global("found")->i, Global("e1")->i);
+    EXPECT_EQ(Global("made")->i, Global("e2")->i);  // self is restored after the touch
+    EXPECT_EQ(ED_Float(PROG_TO_EDICT(Global("e2")->i), FIELD_ORIGIN + 2), 52);
+}
+
+TEST_F(ServerBuiltinTest, CheckpvsSeesOnlyEntitiesThatTouchALeaf) {
+    Call("t_pvs");
+    EXPECT_EQ(Global("result")->f, 10);
+}
+
+svclient_t* served = nullptr;
+int local_lines = 0;
+
+TEST_F(ServerBuiltinTest, BotsJoinRunClientCommandsAndLeave) {
+    Cmd_AddCommand(
+        "botline", [] { served = current_client; }, CMDSRC_CLIENT);
+    Cmd_AddCommand(
+        "localline", [] { ++local_lines; }, CMDSRC_LOCAL);
+    Global("svs_maxclients")->f = static_cast<float>(svs.maxclients);
+    Call("t_bot");
+    edict_t* bot = PROG_TO_EDICT(Global("e1")->i);
+    ASSERT_EQ(NUM_FOR_EDICT(bot), svs.maxclients);  // the highest free slot
+    const svclient_t* slot = &svs.clients[svs.maxclients - 1];
+    EXPECT_EQ(slot->spawned, 1);
+    EXPECT_EQ(ED_Float(bot, FIELD_COLORMAP), svs.maxclients);
+    EXPECT_EQ(Global("result")->f, 233);  // bot, world, past the players
+    EXPECT_EQ(served, slot);
+    EXPECT_EQ(local_lines, 0);      // a client's line reaches only the commands clients may run
+    EXPECT_EQ(Global("e2")->i, 0);  // no slot left
+
+    Call("t_bot_drop");
+    EXPECT_EQ(Global("result")->f, 0);
+    EXPECT_EQ(slot->active, 0);
+    EXPECT_TRUE(Contains(Call("t_command_world"), "PF_clientcommand: not a client\n"));
 }
 
 TEST_F(ServerBuiltinTest, PrintsReachAnActiveSlotOnlyAndSpawnParmsCopyOut) {

@@ -93,8 +93,8 @@ func void prefix_sort() {
 func void copy() { buf_copy(c, b); count = buf_getsize(b); text = bufstr_get(b, 0); }
 func void wrong_type() { at = buf_create("float"); }
 func void invalid() { count = buf_getsize(77); text = buf_implode(-1, ","); at = bufstr_add(0, "x", 0); }
-func void cvars() { buf_cvarlist(b, "sv_", ""); count = buf_getsize(b); text = buf_implode(b, " "); }
-func void cvars_but() { buf_cvarlist(b, "*", "SV_*"); text = buf_implode(b, " "); }
+func void cvars() { buf_cvarlist(b, "tv_", ""); count = buf_getsize(b); text = buf_implode(b, " "); }
+func void cvars_but() { buf_cvarlist(b, "*", "TV_*"); text = buf_implode(b, " "); }
 )";
 
 TEST_F(BuiltinTest, StringBuffersGrowSortAndRefuse) {
@@ -128,14 +128,14 @@ TEST_F(BuiltinTest, StringBuffersGrowSortAndRefuse) {
 
 TEST_F(BuiltinTest, BufCvarlistMatchesPrefixesAndWildcards) {
     static cvar_t vars[] = {
-        {"sv_gravity", "800", CVAR_NONE}, {"sv_accelerate", "10", CVAR_NONE}, {"r_speed", "0", CVAR_NONE}};
+        {"tv_gravity", "800", CVAR_NONE}, {"tv_accelerate", "10", CVAR_NONE}, {"r_speed", "0", CVAR_NONE}};
     for (cvar_t& var : vars) Cvar_RegisterVariable(&var);
     LoadCases(*this, "float", {}, buffer_program);
     Call("sparse");
     Call("cvars");
-    EXPECT_EQ(String("text"), "sv_accelerate sv_gravity");
+    EXPECT_EQ(String("text"), "tv_accelerate tv_gravity");
     Call("cvars_but");
-    EXPECT_EQ(String("text").find("sv_"), std::string::npos);
+    EXPECT_EQ(String("text").find("tv_"), std::string::npos);
     EXPECT_NE(String("text").find("r_speed"), std::string::npos);
 }
 

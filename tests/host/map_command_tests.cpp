@@ -1,34 +1,23 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <vector>
 
-#include "core/cmd.h"
-#include "core/cmd_buffer.h"
-#include "core/command_line.h"
-#include "core/cvar.h"
 #include "core/errors.h"
-#include "core/filesystem.h"
-#include "core/host_state.h"
-#include "core/hunk.h"
 #include "core/name_lists.h"
+#include "dedicated_host.h"
 #include "host/host.h"
 #include "kit/map_builder.h"
 #include "kit/script_compiler.h"
-#include "models/model_table.h"
 #include "server/clients.h"
 #include "server/server.h"
-#include "server/server_cvars.h"
-#include "support/scratch_dir.h"
 #include "vm/kcvm.h"
 
 namespace {
 
 // A started dedicated server over a scratch game with the one-room map keep1 and a program that counts the
 // entities it spawns.
-struct MapCommand : testing::Test {
+struct MapCommand : testing::Test, DedicatedHost {
     void SetUp() override {
-        memory.resize(32 << 20);
         kit::Map map;
         map.textures.push_back(kit::FlatTexture("stone", 16, 16, 7));
         kit::AddRoom(map.world, {-128, -128, 0}, {128, 128, 128}, 16, "stone");
@@ -44,50 +33,13 @@ struct MapCommand : testing::Test {
                                                             "func void SetChangeParms() {\n"
                                                             "    changes += 1; parm1 = 7; parm17 = 3;\n"
                                                             "}\n"));
-        basedir = scratch.path.string();
-        static char program[] = "halvern";
-        static char basedir_switch[] = "-basedir";
-        static char dedicated_switch[] = "-dedicated";
-        static char* argv[] = {program, basedir_switch, nullptr, dedicated_switch, nullptr};
-        argv[2] = basedir.data();
-        static hostparms_t parms = {};
-        parms.argc = 4;
-        parms.argv = argv;
-        host_parms = &parms;
-        host_dedicated = true;
-        COM_InitCommandLine(4, argv);
-        Memory_Init(memory.data(), static_cast<int>(memory.size()));
-        Cbuf_Init();
-        Cmd_Init();
-        Cvar_Init();
-        COM_Init();
-        COM_InitFilesystem();
-        Host_InitLocal();
-        PR_Init();
-        Mod_Init();
-        SV_Init();
-        Hunk_Alloc(0, "-HOST_HUNKLEVEL-");
-        host_hunklevel = Hunk_LowMark();
-        host_initialized = true;
+        Start();
     }
-
-    void TearDown() override { PR_ReleaseProgs(&sv.kcvm); }
-
-    std::string Run(const char* commands) {
-        testing::internal::CaptureStdout();
-        Cbuf_AddText(commands);
-        Cbuf_Execute();
-        return testing::internal::GetCapturedStdout();
-    }
-
-    std::vector<unsigned char> memory;
-    ScratchDir scratch;
-    std::string basedir;
 };
 
 TEST_F(MapCommand, StartsTheNamedMapWithOrWithoutItsExtension) {
     for (const char* line : {"map keep1\n", "map keep1.bsp\n"}) {
-        Run(line);
+        Console(line);
         EXPECT_EQ(sv.active, 1) << line;
         EXPECT_STREQ(sv.name, "keep1") << line;
         EXPECT_EQ(pr_current_vm, nullptr) << line;
@@ -96,35 +48,35 @@ TEST_F(MapCommand, StartsTheNamedMapWithOrWithoutItsExtension) {
 }
 
 TEST_F(MapCommand, AnExtensionInsideTheNameStays) {
-    const std::string output = Run("map keep1.bsp.old\n");
+    const std::string output = Console("map keep1.bsp.old\n");
     EXPECT_NE(output.find("Couldn't spawn server maps/keep1.bsp.old.bsp\n"), std::string::npos) << output;
     EXPECT_EQ(sv.active, 0);
 }
 
 TEST_F(MapCommand, WithoutAMapItTellsWhatRuns) {
-    EXPECT_EQ(Run("map\n"), "Server not active\n");
-    Run("map keep1\n");
-    EXPECT_EQ(Run("map\n"), "Current map: keep1\n");
+    EXPECT_EQ(Console("map\n"), "Server not active\n");
+    Console("map keep1\n");
+    EXPECT_EQ(Console("map\n"), "Current map: keep1\n");
 }
 
 TEST_F(MapCommand, ANewMapClearsTheServerFlags) {
-    Run("map keep1\n");
+    Console("map keep1\n");
     svs.serverflags = 5;
-    Run("map keep1\n");
+    Console("map keep1\n");
     EXPECT_EQ(svs.serverflags, 0);
 }
 
 TEST_F(MapCommand, ChangelevelCarriesTheSpawnParametersOfEveryClient) {
-    EXPECT_EQ(Run("changelevel keep1\n"), "Only the server may changelevel\n");
-    Run("map keep1\n");
-    EXPECT_EQ(Run("changelevel\n"), "changelevel <levelname> : continue game on a new level\n");
+    EXPECT_EQ(Console("changelevel keep1\n"), "Only the server may changelevel\n");
+    Console("map keep1\n");
+    EXPECT_EQ(Console("changelevel\n"), "changelevel <levelname> : continue game on a new level\n");
     {
         ActiveKCVM active(&sv.kcvm);
         SV_ConnectClient(0);  // a bot
     }
     svs.clients[0].spawn_parms[17] = 9;
     sv.kcvm.globals[GLOBAL_SERVERFLAGS].f = 4;  // as a trigger of the level left it
-    Run("changelevel keep1\n");
+    Console("changelevel keep1\n");
     ASSERT_EQ(sv.active, 1);
     EXPECT_EQ(svs.clients[0].spawn_parms[0], 7);
     EXPECT_EQ(svs.clients[0].spawn_parms[16], 3);
@@ -134,15 +86,15 @@ TEST_F(MapCommand, ChangelevelCarriesTheSpawnParametersOfEveryClient) {
 
     // restart runs no SetChangeParms and keeps what the slots hold.
     svs.clients[0].spawn_parms[0] = 11;
-    Run("restart\n");
+    Console("restart\n");
     ASSERT_EQ(sv.active, 1);
     EXPECT_EQ(svs.clients[0].spawn_parms[0], 11);
 }
 
 TEST_F(MapCommand, ChangelevelToAMissingMapChangesNothing) {
-    Run("map keep1\n");
+    Console("map keep1\n");
     try {
-        Run("changelevel nowhere\n");
+        Console("changelevel nowhere\n");
         ADD_FAILURE();
     } catch (const HostError& error) {
         testing::internal::GetCapturedStdout();
@@ -153,13 +105,13 @@ TEST_F(MapCommand, ChangelevelToAMissingMapChangesNothing) {
 }
 
 TEST_F(MapCommand, RandmapQueuesOnlyNamesThatStayInTheirQuotes) {
-    EXPECT_EQ(Run("randmap\n"), "no maps\n");
+    EXPECT_EQ(Console("randmap\n"), "no maps\n");
     scratch.Write("ux1/maps/x\";quit;\".bsp", std::string(20000, 'x'));
     Host_BuildMapList();
     int listed = 0;
     for (const filelist_t* level = extralevels; level; level = level->next) ++listed;
     ASSERT_EQ(listed, 2);
-    const std::string output = Run("randmap\n");
+    const std::string output = Console("randmap\n");
     EXPECT_EQ(output.find("Starting map keep1...\n"), 0u) << output;
     EXPECT_EQ(sv.active, 1);
     EXPECT_STREQ(sv.name, "keep1");

@@ -200,7 +200,9 @@ TEST_F(ClientMessageTest, TheGameProgramParsesAllButTheSignonCommands) {
         GlobalFloat("parsed") = 0;
         EXPECT_TRUE(Read(StringCommand(c.line))) << c.line;
         EXPECT_EQ(GlobalFloat("parsed"), c.parsed ? 1 : 0) << c.line;
-        if (c.parsed) EXPECT_STREQ(PR_GetString(GlobalInt("got")), c.line);
+        if (c.parsed) {
+            EXPECT_STREQ(PR_GetString(GlobalInt("got")), c.line);
+        }
     }
 }
 

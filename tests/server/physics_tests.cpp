@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "allocation_count.h"
 #include "core/cvar.h"
 #include "core/errors.h"
 #include "core/host_state.h"
@@ -30,6 +31,11 @@ func void count_think() {
     if (interval) self.nextthink = time + interval;
 }
 func void door_blocked() { blocked_by = other; }
+func void door_turn() {
+    self.velocity = -1 * self.velocity;
+    self.nextthink = self.ltime + 0.5;
+}
+func void trigger_touch() { thinks += 1; }
 )";
 
 std::string EndGameMessage(void (*run)()) {
@@ -125,7 +131,9 @@ TEST_F(PhysicsTest, TossedEntitiesStopOrBounceOnTheFloor) {
         EXPECT_FLOAT_EQ(ED_Vector(ent, FIELD_VELOCITY)[2], c.after_z);
         EXPECT_EQ((ED_Flags(ent) & FL_ONGROUND) != 0, c.onground);
         EXPECT_NEAR(ED_Vector(ent, FIELD_ORIGIN)[2], 0.03125, 0.001);
-        if (c.onground) EXPECT_EQ(ED_Int(ent, FIELD_GROUNDENTITY), EDICT_TO_PROG(EDICT_NUM(0)));
+        if (c.onground) {
+            EXPECT_EQ(ED_Int(ent, FIELD_GROUNDENTITY), EDICT_TO_PROG(EDICT_NUM(0)));
+        }
         ED_MarkFree(ent);
     }
 }
@@ -273,6 +281,28 @@ TEST_F(PhysicsTest, FrozenNonClientsKeepTheTimeAndTheirThinks) {
     RunFrames(3, 0.1);
     EXPECT_EQ(GlobalFloat("thinks"), 0);
     EXPECT_EQ(test_vm.time, 1);
+}
+
+TEST_F(DoorTest, SteadyFramesAllocateNothing) {
+    Start(TestRoom(), PROGRAM);
+    MakeClients(1);
+    edict_t* player = clients[0].edict;
+    ED_SetVec(player, FIELD_ORIGIN, {{150, 150, 24.5f}});
+    ED_SetVec(player, FIELD_VELOCITY, {{0, 100, 0}});
+    SV_LinkEdict(player, false);
+    edict_t* door = Door(100);
+    ED_Int(door, FIELD_THINK) = Function("door_turn");
+    ED_Float(door, FIELD_NEXTTHINK) = 0.5f;
+    edict_t* bouncer = Spawn({{-100, -100, 50}}, POINT, POINT, SOLID_BBOX);
+    ED_Float(bouncer, FIELD_MOVETYPE) = MOVETYPE_BOUNCE;
+    edict_t* trigger = Spawn({{150, 150, 24}}, {{-100, -100, -24}}, {{100, 100, 24}}, SOLID_TRIGGER);
+    ED_Int(trigger, FIELD_TOUCH) = Function("trigger_touch");
+
+    RunFrames(20, 0.05);
+    const std::size_t before = HeapAllocations();
+    RunFrames(100, 0.05);
+    EXPECT_EQ(HeapAllocations(), before);
+    EXPECT_GT(GlobalFloat("thinks"), 0);
 }
 
 }  // namespace

@@ -1,0 +1,192 @@
+#include "client/temp_entities.h"
+
+#include "audio/sound.h"
+#include "client/beams.h"
+#include "client/interpolation.h"
+#include "core/errors.h"
+#include "core/message.h"
+#include "core/protocol.h"
+#include "core/random.h"
+#include "effects/classic_particles.h"
+#include "models/model_table.h"
+#include "scene/client_state.h"
+#include "scene/dynamic_lights.h"
+
+namespace {
+
+enum tempsound_t : int {
+    SND_WIZHIT,
+    SND_KNIGHTHIT,
+    SND_TINK1,
+    SND_RIC1,
+    SND_RIC2,
+    SND_RIC3,
+    SND_REXP3,
+    NUM_TEMPSOUNDS
+};
+
+constexpr const char* tempsoundnames[NUM_TEMPSOUNDS] = {
+    "wizard/hit.wav",   "hknight/hit.wav",  "weapons/tink1.wav",  "weapons/ric1.wav",
+    "weapons/ric2.wav", "weapons/ric3.wav", "weapons/r_exp3.wav",
+};
+
+sfx_t* tempsounds[NUM_TEMPSOUNDS];
+
+struct beamkind_t {
+    uint8_t type;
+    const char* model;
+    const char* endeffect;
+};
+
+constexpr beamkind_t beamkinds[] = {
+    {TE_LIGHTNING1, "progs/bolt.mdl", "TE_LIGHTNING1_END"},
+    {TE_LIGHTNING2, "progs/bolt2.mdl", "TE_LIGHTNING2_END"},
+    {TE_LIGHTNING3, "progs/bolt3.mdl", "TE_LIGHTNING3_END"},
+    {TE_BEAM, "progs/beam.mdl", "TE_BEAM_END"},
+};
+
+vec3_t ReadPosition() {
+    vec3_t position;
+    for (int i = 0; i < 3; i++) position[i] = MSG_ReadCoord(cl.protocolflags);
+    return position;
+}
+
+bool HaveWorld() {
+    return cl.worldmodel != nullptr && cl.entities != nullptr;
+}
+
+void PlaySound(tempsound_t sound, const vec3_t& origin) {
+    S_StartSound(-1, 0, tempsounds[sound], origin, 1.0f, 1.0f);
+}
+
+void ExplosionLight(const vec3_t& origin) {
+    dynamiclight_t* light = CL_AllocDynamicLight(0);
+    light->origin = origin;
+    light->radius = 350;
+    light->dietime = static_cast<float>(cl.time + 0.5);
+    light->shrinkrate = 300;
+}
+
+// Four spike hits in five tink; the rest ricochet.
+void SpikeSound(const vec3_t& origin) {
+    if (COM_Rand() % 5 != 0) {
+        PlaySound(SND_TINK1, origin);
+        return;
+    }
+    const int pick = COM_Rand() & 3;
+    PlaySound(pick == 1 ? SND_RIC1 : pick == 2 ? SND_RIC2 : SND_RIC3, origin);
+}
+
+void Beam(const beamkind_t& kind) {
+    const int owner = MSG_ReadEntity(cl.extensions2);
+    const vec3_t start = ReadPosition();
+    const vec3_t end = ReadPosition();
+    if (!HaveWorld()) return;
+    model_t* model = Mod_LoadModel(Mod_FindName(kind.model), true);
+    CL_SpawnBeam(model, kind.endeffect, owner, start, end);
+}
+
+// An explosion in a range of palette colours: 512 blobs, or as many as the pool has.
+void ColouredExplosion(const vec3_t& origin, int colourstart, int colourcount) {
+    for (int i = 0; i < 512; i++) {
+        particle_t* p = CL_TakeClassicParticle();
+        if (!p) return;
+        p->kind = PK_BLOB;
+        p->die = static_cast<float>(cl.time + 0.3);
+        p->ramp = 0;
+        const int colour = colourcount ? colourstart + i % colourcount : colourstart;
+        p->colour = static_cast<float>(colour & 0xFF);
+        for (int j = 0; j < 3; j++) {
+            p->origin[j] = origin[j] + static_cast<float>(COM_Rand() % 32 - 16);
+            p->velocity[j] = static_cast<float>(COM_Rand() % 512 - 256);
+        }
+    }
+}
+
+void SpikeParticles(const vec3_t& origin, int colour, int count) {
+    R_RunParticleEffect(origin, vec3_origin, colour, count);
+}
+
+void PointEffect(uint8_t type) {
+    const vec3_t origin = ReadPosition();
+    int colourstart = 0, colourcount = 0;
+    if (type == TE_EXPLOSION2) {
+        colourstart = MSG_ReadByte();
+        colourcount = MSG_ReadByte();
+    }
+    if (!HaveWorld()) return;
+    switch (type) {
+        case TE_SPIKE:
+            SpikeParticles(origin, 0, 10);
+            SpikeSound(origin);
+            break;
+        case TE_SUPERSPIKE:
+            SpikeParticles(origin, 0, 20);
+            SpikeSound(origin);
+            break;
+        case TE_GUNSHOT: SpikeParticles(origin, 0, 20); break;
+        case TE_EXPLOSION:
+            R_ParticleExplosion(origin);
+            ExplosionLight(origin);
+            PlaySound(SND_REXP3, origin);
+            break;
+        case TE_EXPLOSION2:
+            ColouredExplosion(origin, colourstart & 0xFF, colourcount & 0xFF);
+            ExplosionLight(origin);
+            PlaySound(SND_REXP3, origin);
+            break;
+        case TE_TAREXPLOSION:
+            R_BlobExplosion(origin);
+            PlaySound(SND_REXP3, origin);
+            break;
+        case TE_WIZSPIKE:
+            SpikeParticles(origin, 16, 30);
+            PlaySound(SND_WIZHIT, origin);
+            break;
+        case TE_KNIGHTSPIKE:
+            SpikeParticles(origin, 224, 20);
+            PlaySound(SND_KNIGHTHIT, origin);
+            break;
+        case TE_LAVASPLASH: R_SpawnLavaSplash(origin); break;
+        case TE_TELEPORT: R_SpawnTeleportSplash(origin); break;
+        default: break;
+    }
+}
+
+void Precipitation() {
+    for (int i = 0; i < 6; i++) MSG_ReadCoord(cl.protocolflags);  // mins, maxs
+    for (int i = 0; i < 3; i++) MSG_ReadCoord(cl.protocolflags);  // velocity
+    MSG_ReadShort();                                              // count, unsigned on the wire
+    MSG_ReadByte();                                               // colour
+}
+
+}  // namespace
+
+void CL_InitTEnts() {
+    for (int i = 0; i < NUM_TEMPSOUNDS; i++) tempsounds[i] = S_PrecacheSound(tempsoundnames[i]);
+}
+
+void CL_ParseTEnt() {
+    const int type = MSG_ReadByte();
+    for (const beamkind_t& kind : beamkinds) {
+        if (kind.type == type) {
+            Beam(kind);
+            return;
+        }
+    }
+    switch (type) {
+        case TE_SPIKE:
+        case TE_SUPERSPIKE:
+        case TE_GUNSHOT:
+        case TE_EXPLOSION:
+        case TE_TAREXPLOSION:
+        case TE_WIZSPIKE:
+        case TE_KNIGHTSPIKE:
+        case TE_LAVASPLASH:
+        case TE_TELEPORT:
+        case TE_EXPLOSION2: PointEffect(static_cast<uint8_t>(type)); return;
+        case TE_PARTICLERAIN:
+        case TE_PARTICLESNOW: Precipitation(); return;
+        default: Host_Error("CL_ParseTEnt: bad type");
+    }
+}

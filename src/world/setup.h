@@ -1,0 +1,28 @@
+// The renderer's start-up and its set-up for every new map: the world renderer's cvars and their callbacks,
+// the per-map liquid alphas, the SIMD marking switch, and the diagnostic commands `timerefresh` and
+// `vkmemstats`.
+#pragma once
+
+struct cvar_t;
+
+struct liquidalphas_t {
+    float water, lava, tele, slime;
+    float fallback;  // r_wateralpha; stands in for a lava, tele or slime alpha that is not above 0
+};
+
+extern liquidalphas_t r_liquid_alphas;
+// The surface marking takes the SSE2 path (always present on x86-64) unless r_simd is 0.
+extern bool r_simd_enabled;
+
+// Start-up, after the video and the texture manager.
+void R_Init();
+// Releases the world renderer's GPU objects; before the video shuts down.
+void R_Shutdown();
+// A new map's world model is in place.
+void R_NewMap();
+// The liquid alphas of the map: the cvars where the world is vised for that liquid, then the world's keys.
+void R_ParseWorldspawn();
+void R_SetClearColor();
+
+void R_TimeRefresh_f();
+void R_VulkanMemStats_f();

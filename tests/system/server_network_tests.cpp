@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <random>
 #include <string>
 #include <thread>
@@ -317,7 +318,14 @@ TEST(ServerSignon, ARemoteClientSignsOnOnEveryProtocolAndGetsUpdates) {
         const char* protocol;
         unsigned ext2;
         bool deltas;  // entities as replacement deltas, else after svc_time as classic updates
-    } cases[] = {{"15-", 0, false}, {"666-", 0, false}, {"999-", 0, false}, {"999+", 0x28, true}, {"15+", 0x08, true}};
+        Bytes yaw90;  // the move's angles: bytes, or 16 bits each
+    } cases[] = {
+        {"15-", 0, false, {0, 64, 0}},
+        {"666-", 0, false, {0, 0, 0, 0x40, 0, 0}},
+        {"999-", 0, false, {0, 0, 0, 0x40, 0, 0}},
+        {"999+", 0x28, true, {0, 0, 0, 0x40, 0, 0}},
+        {"15+", 0x08, true, {0, 64, 0}},
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.protocol);
         ScratchDir game;
@@ -347,6 +355,23 @@ TEST(ServerSignon, ARemoteClientSignsOnOnEveryProtocolAndGetsUpdates) {
         for (const Bytes& datagram : client.unreliable)
             updated = updated || (c.deltas ? Contains(datagram, {86}) : datagram.size() > 5 && datagram[0] == 7);
         EXPECT_TRUE(updated) << client.unreliable.size();
+
+        // A move that looks east turns the player's view.
+        Bytes move = {0x03};
+        if (c.ext2 & 0x20) move = Concat(move, {1, 0});  // its sequence
+        move = Concat(move, {0, 0, 0x80, 0x3F});         // the client's time, 1.0
+        move = Concat(Concat(move, c.yaw90), {0, 0, 0, 0, 0, 0, 0, 0});
+        const size_t length = move.size() + 8;
+        client.Send(port, Concat({0x00, 0x10, 0x00, static_cast<uint8_t>(length), 0, 0, 0, 0}, move));
+        client.WaitForReliable({0xFF, 0xFF}, 300);
+        ASSERT_TRUE(SendInput(server, "edict 1\n"));
+        ASSERT_TRUE(WaitForOutput(server, "\nv_angle ")) << server.text;
+        ASSERT_TRUE(WaitForOutput(server, "'\n", 5));
+        const size_t at = server.text.find("\nv_angle ") + 1;
+        const std::string line = server.text.substr(at, server.text.find('\n', at) - at);
+        float pitch = -1, yaw = -1, roll = -1;
+        ASSERT_EQ(std::sscanf(line.c_str(), "v_angle '%f %f %f'", &pitch, &yaw, &roll), 3) << line;
+        EXPECT_EQ(yaw, 90) << line;
 
         SendInput(server, "quit\n");
         EXPECT_EQ(WaitForExit(server), 0) << server.text;

@@ -14,12 +14,15 @@
 #include "core/protocol.h"
 #include "platform/system.h"
 #include "server/clients.h"
+#include "server/cheat_commands.h"
 #include "server/connections.h"
 #include "server/edict_commands.h"
+#include "server/player_commands.h"
 #include "server/protocol_settings.h"
 #include "server/server.h"
 #include "server/server_cvars.h"
 #include "server/server_info.h"
+#include "server/signon_commands.h"
 
 cvar_t sv_maxvelocity = {"sv_maxvelocity", "2000", 0};
 cvar_t sv_gravity = {"sv_gravity", "800", CVAR_NOTIFY | CVAR_SERVERINFO};
@@ -133,6 +136,9 @@ void SV_Init() {
     SV_InitEdictCommands();
     SV_InitServerInfo();
     SV_InitConnections();
+    SV_InitSignonCommands();
+    SV_InitPlayerCommands();
+    SV_InitCheatCommands();
 
     for (int i = 0; i < MAX_MODELS; ++i) {
         localmodels[i][0] = '*';

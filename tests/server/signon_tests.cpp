@@ -217,3 +217,40 @@ TEST_F(SignonTest, AcknowledgementsResendOlderFramesAndMarkOnlyTheirOwn) {
 }
 
 }  // namespace
+
+namespace {
+
+bool EndsWith(const Bytes& data, const Bytes& tail) {
+    return data.size() >= tail.size() && Bytes(data.end() - static_cast<long>(tail.size()), data.end()) == tail;
+}
+
+TEST_F(SignonTest, PrespawnSpawnAndBeginTakeTheClientIntoTheGame) {
+    ksocket_t* sock = Introduce(0x28);
+    Receive(sock);
+    svclient_t* client = Slot(0);
+    SendCommand(sock, "begin");  // too early: ignored
+    Tick();
+    EXPECT_EQ(client->spawned, 0);
+
+    SendCommand(sock, "prespawn");
+    Tick(2);
+    EXPECT_TRUE(EndsWith(Join(Receive(sock), 1), {25, 2}));
+    SendCommand(sock, "spawn");
+    Tick(2);
+    EXPECT_TRUE(EndsWith(Join(Receive(sock), 1), {25, 3}));
+    EXPECT_EQ(client->announced, 1);
+    core.Output();
+    SendCommand(sock, "spawn");  // a second spawn would run the program's connect functions again
+    Tick();
+    EXPECT_NE(core.Output().find("Spawn not valid -- already spawned\n"), std::string::npos);
+
+    SendCommand(sock, "begin");
+    Tick(2);
+    EXPECT_EQ(client->spawned, 1);
+    const std::vector<received_t> got = Receive(sock);
+    ASSERT_FALSE(got.empty());
+    EXPECT_EQ(got.back().kind, 2);
+    EXPECT_TRUE(HasBytes(got.back().bytes, {svcbru_updateentities}));
+}
+
+}  // namespace

@@ -200,7 +200,9 @@ TEST_F(UpdateEncodingTest, SoundsGoToTheClientsThatCanTakeThem) {
         core.Output();
         SV_StartSound(EDICT_NUM(2), nullptr, c.channel, "door.wav", c.volume, 1.0f);
         EXPECT_EQ(Bytes(client->unreliable.data, client->unreliable.data + client->unreliable.cursize), c.wire);
-        if (c.volume > 255) EXPECT_NE(core.Output().find("SV_StartSound: volume = 300\n"), std::string::npos);
+        if (c.volume > 255) {
+            EXPECT_NE(core.Output().find("SV_StartSound: volume = 300\n"), std::string::npos);
+        }
     }
 }
 

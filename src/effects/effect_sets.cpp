@@ -203,6 +203,7 @@ void PSys_Init() {
 void PSys_ClearSets() {
     PSys_ClearTypes();
     loadedsets.clear();
+    for (effectprecacheentry_t& slot : cl.effectprecache) slot.index = -1;
     for (int i = 0; i < mod_numknown; ++i) {
         mod_table[i].emiteffectnum = -1;
         mod_table[i].traileffectnum = -1;

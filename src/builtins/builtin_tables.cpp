@@ -17,6 +17,7 @@
 #include "builtins/movement_builtins.h"
 #include "builtins/precache_builtins.h"
 #include "builtins/registry.h"
+#include "builtins/sound_builtins.h"
 #include "builtins/sprintf.h"
 #include "builtins/standard_builtins.h"
 #include "builtins/string_buffers.h"
@@ -97,6 +98,7 @@ extbuiltin_t extension_rows[] = {
     Both("strncasecmp", PF_strncasecmp, 230,
          "float(string s1, string s2, float len, optional float s1ofs, optional float s2ofs) strncasecmp"),
     Both("strtrim", PF_strtrim, 0, "string(string s) strtrim"),
+    Both("checkpvs", PF_checkpvs, 240, "float(vector viewpos, entity entity) checkpvs"),
     Both("mod", PF_mod, 245, "float(float a, float n) mod"),
     Both("stoi", PF_stoi, 259, "int(string s) stoi"),
     Both("itos", PF_itos, 260, "string(int i) itos"),
@@ -107,6 +109,7 @@ extbuiltin_t extension_rows[] = {
     Both("crossproduct", PF_crossproduct, 0, "vector(vector v1, vector v2) crossproduct"),
     Both("frameforname", PF_frameforname, 276, "float(float modidx, string framename) frameforname"),
     Both("frameduration", PF_frameduration, 277, "float(float modidx, float framenum) frameduration"),
+    Both("touchtriggers", PF_touchtriggers, 279, "void(optional entity ent, optional vector neworigin) touchtriggers"),
     ServerOnly("WriteFloat", PF_WriteFloat, 280, "void(float buf, float fl) WriteFloat"),
     Both("frametoname", PF_frametoname, 284, "string(float modidx, float framenum) frametoname"),
     Both("checkcommand", PF_checkcommand, 294, "float(string name) checkcommand"),
@@ -216,6 +219,7 @@ constexpr stdbuiltin_t standard_rows[] = {
     {4, PF_setsize, SV | CL, "void(entity e, vector min, vector max) setsize", false, 0},
     {6, PF_break, SV | CL, nullptr, false, 0},
     {7, PF_random, SV | CL, "float() random", false, 12},
+    {8, PF_sound, SV, "void(entity e, float chan, string samp, float vol, float atten) sound", false, 0},
     {9, PF_normalize, SV | CL, "vector(vector v) normalize", false, 0},
     {10, PF_error, SV | CL, "void(string e, ...) error", false, 2},
     {11, PF_objerror, SV | CL, "void(string e, ...) objerror", false, 3},
@@ -224,10 +228,13 @@ constexpr stdbuiltin_t standard_rows[] = {
     {14, PF_spawn, SV | CL, "entity() spawn", false, 22},
     {15, PF_remove, SV | CL, "void(entity e) remove", false, 23},
     {16, PF_traceline, SV | CL, "void(vector v1, vector v2, float nomonsters, entity forent) traceline", false, 0},
+    {17, PF_checkclient, SV, "entity() checkclient", true, 0},
     {18, PF_find, SV | CL, "entity(entity start, .string fld, string match) find", false, 24},
     {19, PF_precache_sound, SV, "string(string s) precache_sound", false, 29},
     {20, PF_precache_model, SV, "string(string s) precache_model", false, 0},
+    {21, PF_stuffcmd, SV, "void(entity client, string s) stuffcmd", true, 0},
     {22, PF_findradius, SV | CL, "entity(vector org, float rad) findradius", false, 0},
+    {23, PF_bprint, SV, "void(string s, ...) bprint", true, 0},
     {24, PF_sprint, SV, "void(entity client, string s, ...) sprint", true, 0},
     {25, PF_dprint, SV | CL, "void(string s, ...) dprint", false, 16},
     {26, PF_ftos, SV | CL, "string(float f) ftos", false, 17},
@@ -248,6 +255,7 @@ constexpr stdbuiltin_t standard_rows[] = {
     {45, PF_cvar, SV | CL, "float(string s) cvar", false, 14},
     {46, PF_localcmd, SV | CL, "void(string s) localcmd", false, 13},
     {47, PF_nextent, SV | CL, "entity(entity e) nextent", false, 37},
+    {48, PF_particle, SV, "void(vector o, vector d, float color, float count) particle", false, 0},
     {49, PF_changeyaw, SV | CL, "void() changeyaw", false, 0},
     {51, PF_vectoangles, SV | CL, "vector(vector v) vectoangles", false, 11},
     {52, PF_WriteByte, SV, "void(float to, float f) WriteByte", true, 0},
@@ -271,6 +279,7 @@ constexpr stdbuiltin_t standard_rows[] = {
     {78, PF_setspawnparms, SV, "void(entity e) setspawnparms", true, 0},
     {79, PF_ReturnZero, SV, nullptr, false, 0},
     {90, PF_centerprint, SV, nullptr, false, 0},
+    {91, PF_bprint, SV, nullptr, false, 0},
     {92, PF_sprint, SV, nullptr, false, 0},
 };
 

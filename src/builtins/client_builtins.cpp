@@ -5,6 +5,7 @@
 #include "core/console.h"
 #include "core/message.h"
 #include "core/protocol.h"
+#include "server/clients.h"
 #include "server/server.h"
 #include "vm/interpreter.h"
 
@@ -42,4 +43,18 @@ void PF_setspawnparms() {
     if (number < 1 || number > svs.maxclients) PR_RaiseError("Entity is not a client");
     const svclient_t* client = &svs.clients[number - 1];
     for (int i = 0; i < SPAWN_PARM_COUNT; ++i) pr_globals[GLOBAL_PARM1 + i].f = client->spawn_parms[i];
+}
+
+void PF_stuffcmd() {
+    const int number = PF_EdictNumber(0);
+    if (number < 1 || number > svs.maxclients) PR_RaiseError("Parm 0 not a client");
+    const char* text = PF_String(1);
+    svclient_t* const saved = current_client;
+    current_client = &svs.clients[number - 1];
+    SV_StuffToClient("%s", text);
+    current_client = saved;
+}
+
+void PF_bprint() {
+    SV_PrintToAll("%s", PF_VarString(0));
 }

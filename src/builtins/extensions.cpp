@@ -8,6 +8,9 @@
 #include "builtins/args.h"
 #include "core/console.h"
 #include "core/cvar.h"
+#include "core/host_state.h"
+#include "server/protocol_settings.h"
+#include "server/server.h"
 
 namespace {
 
@@ -109,10 +112,16 @@ const extension_t* FindExtension(const char* name) {
 }
 
 // The protocol the answer depends on: the server's settings while a level runs or the server's program asks,
-// else the client's negotiated ones while connected. This program has neither a server level nor a client
-// connection yet, so it is always the third case, 0, 0, 0.
+// else the client's negotiated ones while connected, else nothing.
 extprotocol_t ProtocolInUse() {
-    return {0, 0, 0};
+    if (sv.active || pr_current_vm == &sv.kcvm) {
+        extprotocol_t in_use = {server_protocol.protocol, server_protocol.pext1, server_protocol.pext2};
+        // A single-player game whose client refuses extensions gets none.
+        if (!host_dedicated && svs.maxclients == 1 && Cvar_VariableValue("cl_nopext") != 0)
+            in_use.flags1 = in_use.flags2 = 0;
+        return in_use;
+    }
+    return PR_ClientProtocol();
 }
 
 }  // namespace

@@ -11,6 +11,9 @@ struct extprotocol_t {
     uint32_t flags2;  // the second
 };
 
+// The client's negotiated protocol while it is connected, else 0, 0, 0.
+extprotocol_t PR_ClientProtocol();
+
 struct extension_t {
     const char* name;
     bool (*available)(const extprotocol_t& protocol);  // null: always

@@ -5,7 +5,11 @@
 #include "builtins/args.h"
 #include "builtins/world_builtins.h"
 #include "core/console.h"
+#include "core/errors.h"
 #include "core/host_cvars.h"
+#include "models/model.h"
+#include "models/visibility.h"
+#include "server/area_tree.h"
 #include "server/edict_fields.h"
 #include "server/hull_trace.h"
 #include "server/physics.h"
@@ -74,4 +78,26 @@ void PF_tracetoss() {
     trace.fraction = 0;
     trace.endpos = origin;
     PF_SetTraceGlobals(trace);
+}
+
+void PF_touchtriggers() {
+    edict_t* ent = PF_ArgCount() >= 1 ? PROG_TO_EDICT(PF_Int(0)) : PROG_TO_EDICT(pr_globals[GLOBAL_SELF].i);
+    if (PF_ArgCount() >= 2) ED_SetVec(ent, FIELD_ORIGIN, PF_Vector(1));
+    SV_LinkEdict(ent, true);
+}
+
+void PF_checkpvs() {
+    const vec3_t viewpos = PF_Vector(0);
+    const edict_t* ent = PF_Edict(1);
+    const model_t* world = pr_current_vm->worldmodel;
+    if (!world || world->loadstate != 0 || !world->nodelist) Sys_Error("Mod_PointInLeaf: bad model");
+    const uint8_t* row = Mod_LeafVisibility(Mod_PointInLeaf(viewpos, world), world);
+    for (int i = 0; i < ent->num_leafs; ++i) {
+        const int leaf = ent->leafnums[i];
+        if (row[leaf >> 3] & (1 << (leaf & 7))) {
+            PF_ReturnFloat(1);
+            return;
+        }
+    }
+    PF_ReturnFloat(0);
 }

@@ -14,6 +14,7 @@
 #include "models/model.h"
 #include "server/area_tree.h"
 #include "server/edict_fields.h"
+#include "server/entity_state.h"
 #include "server/hull_trace.h"
 #include "server/precache.h"
 #include "server/server.h"
@@ -29,58 +30,6 @@ constexpr float DROP_DISTANCE = 256;
 constexpr int CURRENT_LOWEST = -14;
 constexpr int CURRENT_HIGHEST = -9;
 constexpr float DAMAGE_AIM = 2;
-
-// An alpha field of 0 is opaque; anything else maps 0..1 onto 1..255, halves away from zero.
-uint8_t EncodedAlpha(float alpha) {
-    if (alpha == 0) return 0;
-    float scaled = std::round(alpha * 254.0f + 1.0f);
-    if (!(scaled >= 1.0f)) scaled = 1.0f;
-    if (scaled > 255.0f) scaled = 255.0f;
-    return static_cast<uint8_t>(FloatToInt<int>(scaled));
-}
-
-template <typename T>
-T Truncated(edict_t* ed, int slot) {
-    return static_cast<T>(FloatToInt<int32_t>(ED_Float(ed, slot)));
-}
-
-// The state a client draws the entity with, from its fields; optional fields the program lacks keep the
-// defaults.
-entitystate_t StateOf(edict_t* ed) {
-    const kcenginefields_t& f = pr_current_vm->fields;
-    entitystate_t state{};
-    const vec3_t origin = ED_Vec(ed, FIELD_ORIGIN);
-    const vec3_t angles = ED_Vec(ed, FIELD_ANGLES);
-    for (int c = 0; c < 3; ++c) {
-        state.origin[c] = origin[c];
-        state.angles[c] = angles[c];
-    }
-    state.modelindex = Truncated<uint16_t>(ed, FIELD_MODELINDEX);
-    state.frame = Truncated<uint16_t>(ed, FIELD_FRAME);
-    state.colormap = Truncated<uint8_t>(ed, FIELD_COLORMAP);
-    state.skin = Truncated<uint8_t>(ed, FIELD_SKIN);
-    state.scale = 16;
-    if (f.scale >= 0 && ED_Float(ed, f.scale) != 0)
-        state.scale = static_cast<uint8_t>(FloatToInt<int32_t>(ED_Float(ed, f.scale) * 16));
-    state.alpha = f.alpha >= 0 ? EncodedAlpha(ED_Float(ed, f.alpha)) : ed->alpha;
-    state.colormod = {32, 32, 32};
-    if (f.colormod >= 0) {
-        const vec3_t mod = ED_Vec(ed, f.colormod);
-        if (mod[0] != 0 || mod[1] != 0 || mod[2] != 0)
-            for (int c = 0; c < 3; ++c) state.colormod[c] = static_cast<uint8_t>(FloatToInt<int32_t>(mod[c] * 32));
-    }
-    if (f.traileffectnum >= 0) state.traileffectnum = Truncated<uint16_t>(ed, f.traileffectnum);
-    if (f.emiteffectnum >= 0) state.emiteffectnum = Truncated<uint16_t>(ed, f.emiteffectnum);
-    if (f.tag_entity >= 0 && ED_Int(ed, f.tag_entity) != 0)
-        state.tag_entity = static_cast<uint16_t>(NUM_FOR_EDICT(PR_CheckedEdict(ED_Int(ed, f.tag_entity))));
-    if (f.tag_index >= 0) state.tag_index = Truncated<uint8_t>(ed, f.tag_index);
-    uint32_t effects = static_cast<uint32_t>(FloatToInt<int32_t>(ED_Float(ed, FIELD_EFFECTS))) & sv.pr_effectsmask;
-    if (f.modelflags >= 0) effects |= static_cast<uint32_t>(FloatToInt<int32_t>(ED_Float(ed, f.modelflags))) << 24;
-    state.effects = effects;
-    const int movetype = FloatToInt<int>(ED_Float(ed, FIELD_MOVETYPE));
-    if (movetype == 0 || movetype == 4) state.entflags |= EFL_STEP;
-    return state;
-}
 
 edict_t* Self() {
     return PR_CheckedEdict(pr_globals[GLOBAL_SELF].i);
@@ -172,7 +121,7 @@ void PF_makestatic() {
         sv.statics = static_cast<entitystate_t*>(grown);
         sv.max_statics = capacity;
     }
-    sv.statics[sv.num_statics] = StateOf(ed);
+    SV_BuildEntityState(ed, &sv.statics[sv.num_statics]);
     if (sv.statics[sv.num_statics].alpha != 1) ++sv.num_statics;
     ED_MarkFree(ed);
 }

@@ -6,11 +6,13 @@
 
 #include "audio/mixer.h"
 #include "audio/sound.h"
+#include "builtins/client_program.h"
 #include "client/buttons.h"
 #include "client/client_commands.h"
 #include "client/connection.h"
 #include "client/frame.h"
 #include "client/hooks.h"
+#include "client/key_events.h"
 #include "client/mouse.h"
 #include "client/view.h"
 #include "core/cmd.h"
@@ -124,8 +126,10 @@ void Host_InitClient() {
 }
 
 void Host_ClientGatherInput() {
-    // The sign-on asked for the client-side program: the server is told that the client is ready for the level.
+    // The sign-on asked for the client-side program: once it is loaded the server is told that the client is
+    // ready for the level.
     if (cl.sendprespawn) {
+        CL_LoadClientProgs();
         cl.sendprespawn = 0;
         MSG_WriteByte(&cls.message, CLC_STRINGCMD);
         MSG_WriteString(&cls.message, "prespawn");
@@ -168,4 +172,10 @@ void Host_ClientEndGame() {
         CL_NextDemo();
     else
         CL_Disconnect();
+}
+
+void Host_ClientAwaitNewMap() {
+    client_hooks.ActivateMouse();
+    key_dest = KEYDEST_GAME;
+    SCR_ShowLoadingPlaque();
 }

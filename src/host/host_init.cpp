@@ -6,6 +6,7 @@
 #include "client/input_events.h"
 #include "client/key_events.h"
 #include "client/temp_entities.h"
+#include "client/view.h"
 #include "client/window_modes.h"
 #include "core/cmd.h"
 #include "core/cmd_buffer.h"
@@ -21,9 +22,13 @@
 #include "core/name_lists.h"
 #include "core/strings.h"
 #include "core/wad.h"
+#include "effects/effect_sets.h"
+#include "effects/effect_types.h"
 #include "host/build_info.h"
 #include "host/host.h"
+#include "models/hooks.h"
 #include "models/model_table.h"
+#include "net/net.h"
 #include "render/pictures.h"
 #include "render/textures.h"
 #include "server/server.h"
@@ -100,6 +105,8 @@ void QueueFirstScripts() {
 
 void Host_Init() {
     Host_LinkNetworkToServer();
+    Host_LinkServerToLocalClient();
+    Host_LinkCommandsToServer();
     InitMemory();
     Cbuf_Init();
     Cmd_Init();
@@ -116,11 +123,14 @@ void Host_Init() {
     PR_Init();
     PR_InitBuiltins();
     Mod_Init();
+    NET_Init();
     SV_Init();
     Host_InitClient();
     Con_Printf("Exe: %s %s\n", build_time, build_date);
     Con_Printf("%4.1f megabyte heap\n", host_parms->memsize / 1048576.0);
     if (!host_dedicated) InitClientSide();
+    PSys_RegisterCvarsAndCommands();
+    model_hooks.ApplyModelEffects = PSys_ApplyModelEffects;
     LOC_LoadFile("localization/loc_english.txt");
     MarkHostLevel();
     host_initialized = true;

@@ -86,7 +86,7 @@ struct pollprocedure_t {
 };
 
 extern bool net_initialized;  // between NET_Init and NET_Shutdown
-extern double net_clock;  // now, as the drivers see it; set by every entry point from the system clock
+extern double net_clock;      // now, as the drivers see it; set by every entry point from the system clock
 extern sizebuf_t net_message;
 extern int net_client_count;  // occupied client slots, kept by the server
 extern bool net_listening;

@@ -331,8 +331,7 @@ void AnswerControl(const replytarget_t& from, const uint8_t* data, int length) {
     uint32_t word;
     std::memcpy(&word, data, 4);
     word = static_cast<uint32_t>(BigLong(static_cast<int32_t>(word)));
-    if ((word & ~NETFLAG_LENGTH_MASK) != PKT_CONTROL || static_cast<int>(word & NETFLAG_LENGTH_MASK) != length)
-        return;
+    if ((word & ~NETFLAG_LENGTH_MASK) != PKT_CONTROL || static_cast<int>(word & NETFLAG_LENGTH_MASK) != length) return;
     if (length > net_message.maxsize) return;
     SZ_Clear(&net_message);
     SZ_Write(&net_message, data, length);
@@ -379,8 +378,7 @@ struct queueguard_t {
 
 }  // namespace
 
-void SV_HandleControlPacket(int landriver, syssocket_t listen, const netaddr_t* from, const uint8_t* data,
-                            int length) {
+void SV_HandleControlPacket(int landriver, syssocket_t listen, const netaddr_t* from, const uint8_t* data, int length) {
     if (length < 4) return;
     const replytarget_t target = {landriver, listen, *from};
     const uint8_t text_marker[4] = {0xFF, 0xFF, 0xFF, 0xFF};

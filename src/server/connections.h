@@ -10,8 +10,7 @@
 #include "platform/sockets.h"
 
 // One packet that arrived on the listen socket of LAN driver `landriver`.
-void SV_HandleControlPacket(int landriver, syssocket_t listen, const netaddr_t* from, const uint8_t* data,
-                            int length);
+void SV_HandleControlPacket(int landriver, syssocket_t listen, const netaddr_t* from, const uint8_t* data, int length);
 
 // Runs the queued remote-console commands in the order they came; the caller has no instance active.
 void SV_RunRemoteCommands();

@@ -46,6 +46,5 @@ void SV_WriteEntityDeltas(svclient_t* client, sizebuf_t* msg);
 // Marks the changes of the frame with exactly that sequence pending again, once.
 void SV_ResendLostFrame(svclient_t* client, int32_t sequence);
 
-
 // The ring slot that a sequence uses (the client must have a ring).
 entityframe_t* SV_FrameSlot(svclient_t* client, int32_t sequence);

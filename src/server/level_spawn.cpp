@@ -24,6 +24,7 @@
 #include "server/precache.h"
 #include "server/protocol_settings.h"
 #include "server/server.h"
+#include "server/server_info.h"
 #include "server/spawn_entities.h"
 #include "vm/edict.h"
 #include "vm/vm_strings.h"
@@ -154,7 +155,7 @@ void StartClientSignons() {
     for (int i = 0; i < svs.maxclients; ++i) {
         current_client = &svs.clients[i];
         current_client->announced = 0;
-        // The server information that starts each client's sign-on comes with the protocol writers.
+        if (current_client->active) SV_SendServerInfo(current_client);
     }
 }
 

@@ -45,8 +45,8 @@ int WritePrecacheNames(const char* const* names, int start, int end, int flag) {
 
 bool SoundNames(svclient_t* client) {
     if (!client->ext2_flags) return true;
-    const int resume = WritePrecacheNames(sv.sound_precache, client->sound_resume,
-                                          static_cast<int>(client->limit_sounds), 0x8000);
+    const int resume =
+        WritePrecacheNames(sv.sound_precache, client->sound_resume, static_cast<int>(client->limit_sounds), 0x8000);
     if (resume >= 0) {
         client->sound_resume = resume;
         return false;
@@ -117,8 +117,8 @@ bool RunStage(svclient_t* client) {
 
 }  // namespace
 
-void SV_WriteEntityBaseline(sizebuf_t* msg, int number, const entitystate_t& state, uint32_t ext2,
-                            uint32_t protocol, uint32_t protocolflags) {
+void SV_WriteEntityBaseline(sizebuf_t* msg, int number, const entitystate_t& state, uint32_t ext2, uint32_t protocol,
+                            uint32_t protocolflags) {
     if (ext2 & PEXT2_REPLACEMENTDELTAS) {
         if (number >= 0) {
             MSG_WriteByte(msg, svcbru_spawnbaseline2);

@@ -11,8 +11,8 @@ struct sizebuf_t;
 struct svclient_t;
 
 // A baseline (`number` 0 or more) or a static entity (-1), in the encoding the client's extensions ask for.
-void SV_WriteEntityBaseline(sizebuf_t* msg, int number, const entitystate_t& state, uint32_t ext2,
-                            uint32_t protocol, uint32_t protocolflags);
+void SV_WriteEntityBaseline(sizebuf_t* msg, int number, const entitystate_t& state, uint32_t ext2, uint32_t protocol,
+                            uint32_t protocolflags);
 // The ambient sounds of `current_client` from `start` on; the index to resume from, or -1 when all are written.
 int SV_WriteStaticSounds(int start);
 

@@ -116,8 +116,8 @@ void SV_StartSound(edict_t* entity, const vec3_t* origin, int channel, const cha
 void SV_StartParticleEffect(const vec3_t& origin, const vec3_t& direction, int colour, int count) {
     sizebuf_t* msg = &sv.shared_datagram;
     const int coord = (sv.protocolflags & (PROTOFLAG_FLOATCOORD | PROTOFLAG_INT32COORD)) ? 4
-                      : (sv.protocolflags & PROTOFLAG_24BITCOORD)                           ? 3
-                                                                                            : 2;
+                      : (sv.protocolflags & PROTOFLAG_24BITCOORD)                        ? 3
+                                                                                         : 2;
     const int size = 1 + 3 * coord + 3 + 2;
     if (msg->cursize > BUSY_DATAGRAM || msg->cursize + size > msg->maxsize) return;
     MSG_WriteByte(msg, svc_particle);

@@ -215,8 +215,8 @@ bool SV_SendClientDatagram() {
         return true;
     }
     uint8_t data[DATAGRAM_BUFFER];
-    const int limit = client->limit_unreliable < DATAGRAM_LIMIT ? static_cast<int>(client->limit_unreliable)
-                                                                 : DATAGRAM_LIMIT;
+    const int limit =
+        client->limit_unreliable < DATAGRAM_LIMIT ? static_cast<int>(client->limit_unreliable) : DATAGRAM_LIMIT;
     sizebuf_t msg = {false, false, data, limit, 0};
     if (!client->spawned) return true;
     current_player = client->edict;

@@ -9,6 +9,7 @@
 #include "ui/menu.h"
 #include "ui/menu_drawing.h"
 #include "ui/menu_hooks.h"
+#include "ui/multiplayer_menu.h"
 #include "ui/options_menu.h"
 #include "ui/quit_menu.h"
 #include "ui/save_menus.h"
@@ -44,10 +45,10 @@ void ChooseMain() {
     m_sound_pending = true;
     switch (m_main_cursor) {
         case MAIN_SINGLEPLAYER: M_MenuSinglePlayer_f(); return;
+        case MAIN_MULTIPLAYER: M_MenuMultiPlayer_f(); return;
         case MAIN_OPTIONS: M_MenuOptions_f(); return;
         case MAIN_HELP: M_MenuHelp_f(); return;
         case MAIN_QUIT: M_MenuQuit_f(); return;
-        default: return;  // the multiplayer menu is not part of this program yet
     }
 }
 

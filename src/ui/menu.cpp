@@ -5,13 +5,18 @@
 #include "client/key_events.h"
 #include "core/cmd.h"
 #include "render/canvas.h"
+#include "ui/game_options_menu.h"
 #include "ui/keys_menu.h"
+#include "ui/lan_menu.h"
 #include "ui/main_menu.h"
 #include "ui/menu_drawing.h"
 #include "ui/menu_hooks.h"
+#include "ui/multiplayer_menu.h"
 #include "ui/options_menu.h"
 #include "ui/quit_menu.h"
 #include "ui/save_menus.h"
+#include "ui/server_list_menu.h"
+#include "ui/setup_menu.h"
 
 videomenuhooks_t video_menu_hooks = {};
 
@@ -49,18 +54,18 @@ const menupage_t menu_pages[MENU_STATE_COUNT] = {
     {M_SinglePlayer_Draw, M_SinglePlayer_Key},  // MENU_SINGLEPLAYER
     {M_Load_Draw, M_Load_Key},                  // MENU_LOAD
     {M_Save_Draw, M_Save_Key},                  // MENU_SAVE
-    {nullptr, nullptr},                         // MENU_MULTIPLAYER
-    {nullptr, nullptr},                         // MENU_SETUP
-    {nullptr, nullptr},                         // MENU_NET
+    {M_MultiPlayer_Draw, M_MultiPlayer_Key},    // MENU_MULTIPLAYER
+    {M_Setup_Draw, M_Setup_Key},                // MENU_SETUP
+    {M_Net_Draw, M_Net_Key},                    // MENU_NET
     {M_Options_Draw, M_Options_Key},            // MENU_OPTIONS
     {VideoDraw, VideoKey},                      // MENU_VIDEO
     {M_Keys_Draw, M_Keys_Key},                  // MENU_KEYS
     {M_Help_Draw, M_Help_Key},                  // MENU_HELP
     {M_Quit_Draw, M_Quit_Key},                  // MENU_QUIT
-    {nullptr, nullptr},                         // MENU_LANCONFIG
-    {nullptr, nullptr},                         // MENU_GAMEOPTIONS
-    {nullptr, nullptr},                         // MENU_SEARCH
-    {nullptr, nullptr},                         // MENU_SERVERLIST
+    {M_LanConfig_Draw, M_LanConfig_Key},        // MENU_LANCONFIG
+    {M_GameOptions_Draw, M_GameOptions_Key},    // MENU_GAMEOPTIONS
+    {M_Search_Draw, nullptr},                   // MENU_SEARCH
+    {M_ServerList_Draw, M_ServerList_Key},      // MENU_SERVERLIST
 };
 
 const menupage_t& CurrentPage() {
@@ -154,9 +159,13 @@ void M_KeyEvent(int key) {
 
 void M_TextInput(int character) {
     if (m_state == MENU_QUIT) M_Quit_Char(character);
+    if (m_state == MENU_SETUP) M_Setup_Char(character);
+    if (m_state == MENU_LANCONFIG) M_LanConfig_Char(character);
 }
 
 bool M_WantsTextInput() {
+    if (m_state == MENU_SETUP) return M_Setup_WantsText();
+    if (m_state == MENU_LANCONFIG) return M_LanConfig_WantsText();
     return m_state == MENU_QUIT;
 }
 
@@ -178,6 +187,8 @@ void M_Init() {
     Cmd_AddCommand("menu_singleplayer", M_MenuSinglePlayer_f);
     Cmd_AddCommand("menu_load", M_MenuLoad_f);
     Cmd_AddCommand("menu_save", M_MenuSave_f);
+    Cmd_AddCommand("menu_multiplayer", M_MenuMultiPlayer_f);
+    Cmd_AddCommand("menu_setup", M_MenuSetup_f);
     Cmd_AddCommand("menu_options", M_MenuOptions_f);
     Cmd_AddCommand("menu_keys", M_MenuKeys_f);
     Cmd_AddCommand("menu_video", MenuVideo_f);

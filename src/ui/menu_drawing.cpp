@@ -30,6 +30,10 @@ void Print(int x, int y, const char* text, int offset) {
     for (int i = 0; text[i]; i++) menu_output.Character(x + 8 * i, y, static_cast<unsigned char>(text[i]) + offset);
 }
 
+void RenderRecolourPic(const char* path, int top, int bottom) {
+    TexMgr_ReloadImage(CachePic(path)->texture, top, bottom);
+}
+
 int Blink(int rate_per_second) {
     return static_cast<int>(realtime * rate_per_second) & 1;
 }
@@ -45,6 +49,7 @@ const menuoutput_t menu_output_default = {
     .ConsoleBackground = Draw_ConsoleBackground,
     .LocalSound = S_LocalSound,
     .ExtraUpdate = S_ExtraUpdate,
+    .RecolourPic = RenderRecolourPic,
 };
 
 menuoutput_t menu_output = menu_output_default;
@@ -81,9 +86,13 @@ void M_DrawTitle(const char* path) {
 void M_DrawPictureMenu(const char* title, const char* items, int cursor) {
     M_DrawTitle(title);
     M_DrawPic(72, 32, items);
+    M_DrawPictureMenuDot(54, 32 + cursor * 20);
+}
+
+void M_DrawPictureMenuDot(int x, int y) {
     char dot[32];
     std::snprintf(dot, sizeof(dot), "gfx/menudot%i.lmp", static_cast<int>(realtime * 10) % 6 + 1);
-    M_DrawPic(54, 32 + cursor * 20, dot);
+    M_DrawPic(x, y, dot);
 }
 
 void M_DrawTextBox(int x, int y, int width, int lines) {

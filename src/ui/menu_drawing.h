@@ -12,6 +12,8 @@ struct menuoutput_t {
     void (*ConsoleBackground)();
     void (*LocalSound)(const char* name);
     void (*ExtraUpdate)();  // an extra sound mix during slow drawing
+    // Recolours a picture file's texture to a player's shirt and pants colours; null leaves it alone.
+    void (*RecolourPic)(const char* path, int top, int bottom);
 };
 
 extern menuoutput_t menu_output;
@@ -38,5 +40,7 @@ void M_DrawCentredPic(int y, const char* path);
 void M_DrawTitle(const char* path);
 // A menu of one picture of items, with the spinning dot before the row of the cursor.
 void M_DrawPictureMenu(const char* title, const char* items, int cursor);
+// The spinning dot that marks the row of a picture menu.
+void M_DrawPictureMenuDot(int x, int y);
 // A frame of `width` columns of 8 pixels around `lines` lines of text, its inside starting at (x + 8, y + 8).
 void M_DrawTextBox(int x, int y, int width, int lines);

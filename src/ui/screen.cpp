@@ -32,7 +32,6 @@ cvar_t scr_conwidth = {"scr_conwidth", "0", CVAR_ARCHIVE};
 cvar_t scr_conscale = {"scr_conscale", "1", CVAR_ARCHIVE, 1.0f};
 cvar_t scr_showfps = {"scr_showfps", "0", CVAR_NONE};
 cvar_t scr_clock = {"scr_clock", "0", CVAR_NONE};
-cvar_t scr_fov = {"fov", "90", CVAR_ARCHIVE, 90.0f};
 cvar_t scr_fov_adapt = {"fov_adapt", "1", CVAR_ARCHIVE, 1.0f};
 cvar_t scr_viewsize = {"viewsize", "100", CVAR_ARCHIVE, 100.0f};
 cvar_t scr_conspeed = {"scr_conspeed", "500", CVAR_ARCHIVE, 500.0f};
@@ -42,7 +41,6 @@ cvar_t scr_showpause = {"showpause", "1", CVAR_NONE, 1.0f};
 cvar_t scr_centertime = {"scr_centertime", "2", CVAR_NONE, 2.0f};
 cvar_t scr_printspeed = {"scr_printspeed", "8", CVAR_NONE, 8.0f};
 cvar_t gl_triplebuffer = {"gl_triplebuffer", "1", CVAR_ARCHIVE, 1.0f};
-cvar_t cl_gun_fovscale = {"cl_gun_fovscale", "1", CVAR_ARCHIVE, 1.0f};
 
 bool scr_initialized = false;
 bool scr_drawloading = false;
@@ -75,7 +73,7 @@ void SizeDown_f() {
 
 // Until a map is loaded and the signon is complete no game is shown, and the console covers the screen.
 bool GameIsShown() {
-    return cl.worldmodel != nullptr && cls.signon == 4;
+    return cls.state == CONNSTATE_CONNECTED && cls.signon == 4 && cl.worldmodel;
 }
 
 void PlaceConsole() {

@@ -65,6 +65,8 @@ builtin void clientcommand(entity e, string s) = 440;
 builtin float clienttype(entity e) = 455;
 builtin entity spawnclient() = 454;
 builtin void dropclient(entity e) = 453;
+builtin void touchtriggers(...) = 279;
+builtin float checkpvs(vector viewpos, entity e) = 240;
 builtin void remove(entity e) = 15;
 builtin entity find(entity start, field string f, string match) = 18;
 builtin void setmodelindex(entity e, float index) = 333;
@@ -176,6 +178,24 @@ func void t_bot() {
 }
 func void t_bot_drop() { dropclient(e1); result = clienttype(e1); }
 func void t_command_world() { clientcommand(world, "botline"); }
+var entity toucher;
+var float touches;
+func void trigger_touch() { touches += 1; toucher = other; found = self; }
+func void t_touch() {
+    e1 = spawn(); e1.solid = 1; e1.touch = trigger_touch; setsize(e1, vec(-8, -8, -8), vec(8, 8, 8));
+    setorigin(e1, vec(50, 50, 50));
+    e2 = spawn(); e2.solid = 2; setsize(e2, vec(-4, -4, -4), vec(4, 4, 4));
+    self = e2;
+    touchtriggers();
+    result = touches;
+    touchtriggers(e2, vec(50, 50, 52));
+    made = self;
+}
+func void t_pvs() {
+    e1 = spawn(); setmodel(e1, "progs/torch.mdl"); setorigin(e1, vec(100, 100, 20));
+    e2 = spawn();
+    result = checkpvs(vec(0, 0, 50), e1) * 10 + checkpvs(vec(0, 0, 50), e2);
+}
 func void t_contents() { result = pointcontents(vec(0, 0, 100)) * 10 + pointcontents(vec(0, 0, -8)); }
 func void t_print() {
     sprint(edict_num(1), "a", "b");
@@ -541,6 +561,21 @@ TEST_F(ServerBuiltinTest, TracetossFliesUnderGravityUntilItHitsSomething) {
     Call("t_toss_fast");
     EXPECT_EQ(ED_Float(Made(), FIELD_VELOCITY), 2000);  // clamped by physics' own check
     EXPECT_TRUE(Contains(Call("t_toss_world"), "tracetoss: can not use world entity\n"));
+}
+
+TEST_F(ServerBuiltinTest, TouchtriggersRunsTheTouchesOfWhatTheEntityNowOverlaps) {
+    Call("t_touch");
+    EXPECT_EQ(Global("result")->f, 0);   // still outside the trigger
+    EXPECT_EQ(Global("touches")->f, 1);  // moved into it by the second call
+    EXPECT_EQ(Global("toucher")->i, Global("e2")->i);
+    EXPECT_EQ(Global("found")->i, Global("e1")->i);
+    EXPECT_EQ(Global("made")->i, Global("e2")->i);  // self is restored after the touch
+    EXPECT_EQ(ED_Float(PROG_TO_EDICT(Global("e2")->i), FIELD_ORIGIN + 2), 52);
+}
+
+TEST_F(ServerBuiltinTest, CheckpvsSeesOnlyEntitiesThatTouchALeaf) {
+    Call("t_pvs");
+    EXPECT_EQ(Global("result")->f, 10);
 }
 
 svclient_t* served = nullptr;

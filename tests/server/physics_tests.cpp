@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "allocation_count.h"
 #include "core/cvar.h"
 #include "core/errors.h"
 #include "core/host_state.h"
@@ -30,6 +31,11 @@ func void count_think() {
     if (interval) self.nextthink = time + interval;
 }
 func void door_blocked() { blocked_by = other; }
+func void door_turn() {
+    self.velocity = -1 * self.velocity;
+    self.nextthink = self.ltime + 0.5;
+}
+func void trigger_touch() { thinks += 1; }
 )";
 
 std::string EndGameMessage(void (*run)()) {
@@ -275,6 +281,28 @@ TEST_F(PhysicsTest, FrozenNonClientsKeepTheTimeAndTheirThinks) {
     RunFrames(3, 0.1);
     EXPECT_EQ(GlobalFloat("thinks"), 0);
     EXPECT_EQ(test_vm.time, 1);
+}
+
+TEST_F(DoorTest, SteadyFramesAllocateNothing) {
+    Start(TestRoom(), PROGRAM);
+    MakeClients(1);
+    edict_t* player = clients[0].edict;
+    ED_SetVec(player, FIELD_ORIGIN, {{150, 150, 24.5f}});
+    ED_SetVec(player, FIELD_VELOCITY, {{0, 100, 0}});
+    SV_LinkEdict(player, false);
+    edict_t* door = Door(100);
+    ED_Int(door, FIELD_THINK) = Function("door_turn");
+    ED_Float(door, FIELD_NEXTTHINK) = 0.5f;
+    edict_t* bouncer = Spawn({{-100, -100, 50}}, POINT, POINT, SOLID_BBOX);
+    ED_Float(bouncer, FIELD_MOVETYPE) = MOVETYPE_BOUNCE;
+    edict_t* trigger = Spawn({{150, 150, 24}}, {{-100, -100, -24}}, {{100, 100, 24}}, SOLID_TRIGGER);
+    ED_Int(trigger, FIELD_TOUCH) = Function("trigger_touch");
+
+    RunFrames(20, 0.05);
+    const std::size_t before = HeapAllocations();
+    RunFrames(100, 0.05);
+    EXPECT_EQ(HeapAllocations(), before);
+    EXPECT_GT(GlobalFloat("thinks"), 0);
 }
 
 }  // namespace

@@ -83,7 +83,8 @@ MenuFixture::MenuFixture() {
     menu_output = recorder;
     std::snprintf(com_gamedir, sizeof(com_gamedir), "%s", scratch.path.string().c_str());
     M_Init();
-    for (const char* name : {"maxplayers", "deathmatch", "coop", "map", "disconnect", "load", "save"})
+    for (const char* name : {"maxplayers", "deathmatch", "coop", "map", "disconnect", "load", "save", "name", "color",
+                             "stopdemo", "connect", "listen"})
         Cmd_AddCommand(name, Probe);
     Output();
 }

@@ -5,6 +5,7 @@
 #include "client/buttons.h"
 #include "client/chase_camera.h"
 #include "client/connection.h"
+#include "client/demo_playback.h"
 #include "client/interpolation.h"
 #include "client/server_messages.h"
 #include "client/temp_entities.h"
@@ -83,6 +84,7 @@ void CL_Init() {
     Chase_Init();
     CL_InitInterpolation();
     V_Init();
+    CL_InitDemos();
     Cmd_AddCommand("entities", CL_PrintEntities_f);
     Cmd_AddCommand("disconnect", CL_Disconnect_f);
     Cmd_AddCommand("tracepos", CL_Tracepos_f);

@@ -6,6 +6,8 @@
 #include "audio/music.h"
 #include "audio/sound.h"
 #include "client/console_line.h"
+#include "client/demo_playback.h"
+#include "client/demo_recording.h"
 #include "client/hooks.h"
 #include "client/key_events.h"
 #include "client/local_server.h"
@@ -20,6 +22,10 @@
 #include "core/message.h"
 #include "core/protocol.h"
 #include "core/strings.h"
+#include "effects/effect_sets.h"
+#include "effects/effect_trails.h"
+#include "effects/effect_types.h"
+#include "models/model_table.h"
 #include "net/net.h"
 #include "scene/client_state.h"
 #include "server/level_spawn.h"
@@ -46,6 +52,15 @@ void SendGoodbye() {
     NET_Close(cls.connection);
 }
 
+// The scripted effect types go with the map, and so does every index that names one.
+void ReleaseEffectTypes() {
+    PSys_ClearTypes();
+    for (int i = 0; i < mod_numknown; ++i) {
+        mod_table[i].traileffectnum = -1;
+        mod_table[i].emiteffectnum = -1;
+    }
+}
+
 void SetinfoPair(const char* key, const char* value) {
     CL_SendSetinfo(key, value);
 }
@@ -62,21 +77,10 @@ void CL_ClearState() {
     if (!CL_LocalServerActive()) Host_ClearMapMemory();
     PR_ReleaseProgs(&cl.cskc);
     CL_ClearMapRecords(max_edicts.value);
+    // The sets are reloaded by the map's own start, not by this clearing.
+    Cvar_SetCallback(&r_particledesc, nullptr);
     CL_ClearTrailStates();
-}
-
-void CL_ClearTrailStates() {
-    for (int i = 0; i < cl.numstatics; ++i) {
-        cl.staticentities[i]->trailslot = nullptr;
-        cl.staticentities[i]->emitslot = nullptr;
-    }
-    if (cl.entities) {
-        for (int i = 0; i < cl.maxedicts; ++i) {
-            cl.entities[i].trailslot = nullptr;
-            cl.entities[i].emitslot = nullptr;
-        }
-    }
-    for (clientbeam_t& beam : cl_beams) beam.trailslot = nullptr;
+    ReleaseEffectTypes();
 }
 
 void CL_Disconnect() {
@@ -87,7 +91,10 @@ void CL_Disconnect() {
     S_StopAllSounds();
     BGM_Stop();
 
-    if (!cls.playingdemo && cls.state == CONNSTATE_CONNECTED) {
+    if (cls.playingdemo) {
+        CL_StopPlayback();
+    } else if (cls.state == CONNSTATE_CONNECTED) {
+        CL_StopRecording();
         if (cls.connection) SendGoodbye();
         cls.state = CONNSTATE_DISCONNECTED;
         if (CL_LocalServerActive()) Host_ShutdownServer(false);

@@ -24,8 +24,6 @@ void CL_SignonReply();
 void CL_SendSetinfo(const char* key, const char* value);
 // Plays the next entry of the start-up demo loop, if the loop runs.
 void CL_NextDemo();
-// Detaches every trail and emitter state from the statics, the entities and the beams.
-void CL_ClearTrailStates();
 // The spawn parameters become the command's arguments from `first` on, each followed by a space.
 void CL_SetSpawnParms(int first);
 // Registers the cvars of the connection.

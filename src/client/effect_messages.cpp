@@ -9,6 +9,10 @@
 #include "core/effect_names.h"
 #include "core/hunk.h"
 #include "core/message.h"
+#include "effects/effect_sets.h"
+#include "effects/effect_spawn.h"
+#include "effects/effect_trails.h"
+#include "effects/effect_types.h"
 #include "models/model_table.h"
 #include "scene/client_state.h"
 
@@ -28,6 +32,12 @@ vec3_t ReadVector() {
     vec3_t v;
     for (int i = 0; i < 3; ++i) v[i] = MSG_ReadCoord(cl.protocolflags);
     return v;
+}
+
+// The scripted effect type of a listed effect number, or -1 when it names none.
+int EffectType(int number) {
+    if (number < 0 || number >= MAX_PARTICLETYPES || !cl.effectprecache[number].name) return -1;
+    return cl.effectprecache[number].index;
 }
 
 void RegisterName(const char* name) {
@@ -62,25 +72,34 @@ void CL_ParsePrecache() {
 
 void CL_ParseParticleEffect(int kind) {
     if (kind < 0) {
-        CL_EntityNum(MSG_ReadShort());
-        MSG_ReadShort();
-        ReadVector();
-        ReadVector();
+        const int number = MSG_ReadShort();
+        cliententity_t* entity = CL_EntityNum(number);
+        const int effect = MSG_ReadShort();
+        const vec3_t start = ReadVector();
+        const vec3_t end = ReadVector();
+        const int type = EffectType(effect);
+        if (type < 0 || r_bruparticles.value == 0 || !PSys_IsDefined(type)) return;
+        PSys_RunTrail(start, end, PSys_LiquidSwitch(type, start), 1.0f, &entity->trailslot, number);
         return;
     }
-    MSG_ReadShort();
-    ReadVector();
+    const int effect = MSG_ReadShort();
+    const vec3_t origin = ReadVector();
+    vec3_t direction = vec3_origin;
+    int count = 1;
     if (kind == 0) {
-        ReadVector();
-        MSG_ReadShort();
+        direction = ReadVector();
+        count = MSG_ReadShort() & 0xFFFF;
     }
+    const int type = EffectType(effect);
+    if (type < 0 || msg_badread) return;
+    PSys_RunEffect(origin, &direction, static_cast<float>(count), type, nullptr);
 }
 
 int CL_RegisterParticleEffect(const char* name) {
     for (int i = 1; i < MAX_PARTICLETYPES; ++i) {
         effectprecacheentry_t& entry = cl.effectprecache[i];
         if (!entry.name) {
-            entry = {HunkCopy(name), -1};
+            entry = {HunkCopy(name), PSys_FindType(name)};
             return i;
         }
         if (std::strcmp(entry.name, name) == 0) return i;
@@ -91,6 +110,7 @@ int CL_RegisterParticleEffect(const char* name) {
 void CL_RegisterEffectNames() {
     if (cl.effectnamesready) return;
     cl.effectnamesready = 1;
+    PSys_FindType("effectinfo.");
     COM_EnumerateEffectNames(RegisterName);
     Con_Warning("Received svcrx_pointparticles1 but extension not active\n");
 }

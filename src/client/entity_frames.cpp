@@ -12,6 +12,7 @@
 #include "models/model.h"
 #include "net/net.h"
 #include "scene/client_state.h"
+#include "world/player_skins.h"
 
 namespace {
 
@@ -85,7 +86,11 @@ float PhaseForChange(const model_t* model) {
     return 0.0f;
 }
 
-void ApplyState(cliententity_t* entity) {
+void RetranslateSkin(int number) {
+    if (number >= 1 && number <= cl.maxclients) R_TranslatePlayerSkin(number - 1);
+}
+
+void ApplyState(cliententity_t* entity, int number) {
     const entitystate_t& state = entity->state;
     bool snap = false;
     if (entity->nettime != cl.messagetime[0]) {
@@ -97,7 +102,10 @@ void ApplyState(cliententity_t* entity) {
         entity->netorigins[0] = Vec(state.origin);
         entity->netangles[0] = Vec(state.angles);
     }
-    if (state.skin != entity->skin) entity->skin = state.skin;
+    if (state.skin != entity->skin) {
+        entity->skin = state.skin;
+        RetranslateSkin(number);
+    }
     entity->effects = static_cast<int>(state.effects);
     if (state.entflags & EFL_STEP) {
         entity->resetlerp = 1;
@@ -114,6 +122,7 @@ void ApplyState(cliententity_t* entity) {
         ++modelchangecount;
         entity->animphase = PhaseForChange(model);
         if (!model) snap = true;
+        RetranslateSkin(number);
         entity->interpflags |= INTERP_RESETANIM;
     } else if (model && model->syncmode == 2 && entity->frame != state.frame) {
         entity->animphase = static_cast<float>(-cl.time);
@@ -159,6 +168,6 @@ void CL_ParseEntitiesUpdate() {
 void CL_ApplyEntityStates() {
     for (int i = 1; i < cl.numentities; ++i) {
         cliententity_t* entity = &cl.entities[i];
-        if (entity->present) ApplyState(entity);
+        if (entity->present) ApplyState(entity, i);
     }
 }

@@ -15,6 +15,7 @@
 #include "models/model.h"
 #include "scene/client_state.h"
 #include "world/entity_fragments.h"
+#include "world/player_skins.h"
 
 namespace {
 
@@ -92,6 +93,11 @@ void ReadExtendedFields(cliententity_t* entity, uint32_t bits, int& modelindex) 
     } else {
         entity->interpflags &= ~INTERP_FINALPOSE_ENDTIME;
     }
+}
+
+// Players' entities wear their scoreboard colours.
+void RetranslateSkin(int number) {
+    if (number >= 1 && number <= cl.maxclients) R_TranslatePlayerSkin(number - 1);
 }
 
 float PhaseFor(const model_t* model) {
@@ -176,7 +182,10 @@ void CL_ParseFastUpdate(int lowbits) {
     entity->frame = (bits & EU_FRAME) ? MSG_ReadByte() : base.frame;
     if (bits & EU_COLORMAP) entity->state.colormap = static_cast<uint8_t>(MSG_ReadByte());
     const int skin = (bits & EU_SKIN) ? MSG_ReadByte() : base.skin;
-    if (skin != entity->skin) entity->skin = skin;
+    if (skin != entity->skin) {
+        entity->skin = skin;
+        RetranslateSkin(number);
+    }
     entity->effects = (bits & EU_EFFECTS) ? MSG_ReadByte() : static_cast<int>(base.effects);
 
     ReadPose(entity, bits);
@@ -205,6 +214,7 @@ void CL_ParseFastUpdate(int lowbits) {
         ++modelchangecount;
         entity->animphase = PhaseFor(model);
         if (!model) snap = true;
+        RetranslateSkin(number);
         entity->interpflags |= INTERP_RESETANIM;
     }
     if (snap) Snap(entity);

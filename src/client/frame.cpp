@@ -4,6 +4,8 @@
 
 #include "client/beams.h"
 #include "client/connection.h"
+#include "client/demo_playback.h"
+#include "client/demo_recording.h"
 #include "client/interpolation.h"
 #include "client/move.h"
 #include "client/server_messages.h"
@@ -25,6 +27,7 @@ constexpr int MAX_DLIGHTS_SOFT = 32;
 
 // The next message from the server into `net_message`: 0 none, else what NET_GetMessage gave.
 int GetMessage() {
+    if (cls.playingdemo) return CL_GetDemoMessage();
     for (;;) {
         const int result = NET_GetMessage(cls.connection);
         if (result == -1) Host_Error("CL_ReadFromServer: lost server connection");
@@ -33,6 +36,7 @@ int GetMessage() {
             Con_Printf("<-- server to client keepalive\n");
             continue;
         }
+        if (cls.recordingdemo) CL_WriteDemoMessage();
         return result;
     }
 }
@@ -103,7 +107,7 @@ void SendReliable() {
 void CL_ReadFromServer() {
     cl.oldtime = cl.time;
     cl.time += host_frametime;
-    while (cls.connection && GetMessage() > 0) {
+    while ((cls.connection || cls.playingdemo) && GetMessage() > 0) {
         cl.lastmessagetime = static_cast<float>(realtime);
         CL_ParseServerMessage();
         if (cls.state != CONNSTATE_CONNECTED) break;

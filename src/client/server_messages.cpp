@@ -24,12 +24,16 @@
 #include "core/numbers.h"
 #include "core/protocol.h"
 #include "effects/classic_particles.h"
+#include "render/textures.h"
 #include "render/vid_state.h"
 #include "scene/client_state.h"
 #include "scene/light_styles.h"
 #include "vm/interpreter.h"
 #include "vm/kcvm.h"
 #include "world/fog.h"
+#include "world/player_skins.h"
+#include "world/skybox.h"
+#include "world/world_cvars.h"
 
 cvar_t cl_shownet = {"cl_shownet", "0", CVAR_NONE};
 
@@ -98,6 +102,15 @@ playerscore_t& ScoreSlot(const char* command) {
     if (slot < 0 || slot >= cl.maxclients || !cl.scores)
         Host_Error("CL_ParseServerMessage: %s > MAX_SCOREBOARD", command);
     return cl.scores[slot];
+}
+
+void UpdateColours() {
+    playerscore_t& score = ScoreSlot("svc_updatecolors");
+    score.colors = MSG_ReadByte();
+    const int slot = static_cast<int>(&score - cl.scores);
+    if (gl_nocolors.value != 0 || !cl.entities || slot + 1 >= cl.numentities) return;
+    if (texmgrtexture_t* skin = R_PlayerSkinTexture(slot, cl.entities[slot + 1].model))
+        TexMgr_ReloadImage(skin, (score.colors >> 4) & 15, score.colors & 15);
 }
 
 void ParseParticle() {
@@ -245,11 +258,7 @@ void Dispatch(int opcode, int previous) {
             S_StopSound(value >> 3, value & 7);
             break;
         }
-        case svc_updatecolors: {
-            playerscore_t& score = ScoreSlot("svc_updatecolors");
-            score.colors = MSG_ReadByte();
-            break;
-        }
+        case svc_updatecolors: UpdateColours(); break;
         case svc_particle: ParseParticle(); break;
         case svc_damage: V_ParseDamage(); break;
         case svc_temp_entity: CL_ParseTEnt(); break;
@@ -285,7 +294,7 @@ void Dispatch(int opcode, int previous) {
         case svc_cdtrack: PlayTrack(); break;
         case svc_sellscreen: Cmd_ExecuteString("help", CMDSRC_LOCAL); break;
         case svc_cutscene: Intermission(3, MSG_ReadString()); break;
-        case svc_skybox_ombr: MSG_ReadString(); break;
+        case svc_skybox_ombr: Sky_LoadSkyBox(MSG_ReadString()); break;
         case svc_bf_ombr: Cmd_ExecuteString("bf", CMDSRC_LOCAL); break;
         case svc_fog_ombr: Fog_ParseServerMessage(); break;
         case svc_spawnstaticsound2_ombr: CL_ParseStaticSound(2); break;

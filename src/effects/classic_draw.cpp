@@ -6,6 +6,7 @@
 #include <array>
 #include <vector>
 
+#include "core/cmd.h"
 #include "core/cvar.h"
 #include "effects/classic_particles.h"
 #include "render/dynamic_buffers.h"
@@ -84,17 +85,14 @@ int R_BuildClassicVertices(const camera_t& view, const palette_t& palette, bool 
     return static_cast<int>(n);
 }
 
-void R_InitParticleDrawing() {
+void R_InitParticlePool() {
     R_AllocParticlePool(R_ParticlePoolSize());
     Cvar_RegisterVariable(&r_particles);
     Cvar_SetCallback(&r_particles, R_SetParticleTexture);
     Cvar_RegisterVariable(&r_quadparticles);
+    if (!Cmd_Exists("pointfile")) Cmd_AddCommand("pointfile", R_ReadPointFile_f);
     R_InitParticleTextures();
     R_InitParticleIndexBuffer();
-}
-
-void R_InitParticlePool() {
-    R_InitParticleDrawing();
 }
 
 void R_InitParticleTextures() {

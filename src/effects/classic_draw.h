@@ -30,8 +30,9 @@ uint8_t R_ParticleDotAlpha(int x, int y, int factor);
 int R_BuildClassicVertices(const camera_t& view, const palette_t& palette, bool quads, float texscale,
                            std::span<drawvertex_t> out);
 
-// Creates the three textures and the quad index buffer; registers the two cvars. Also the pool's allocation.
-void R_InitParticleDrawing();
+// At renderer start-up: the pool, the two cvars, the `pointfile` command, the three textures and the quad
+// index buffer.
+void R_InitParticlePool();
 void R_InitParticleTextures();
 void R_InitParticleIndexBuffer();
 // Destroys the quad index buffer (at renderer shutdown, after the device is idle).

@@ -55,10 +55,8 @@ extern classicparticles_t classic;
 // The pool size that the command line asks for: `-particles N` (decimal or 0x hexadecimal) at least 512, or
 // 2048 when the option or its value is missing.
 int R_ParticlePoolSize();
-// Allocates the pool on the hunk ("particles"). The drawing half (textures, index buffer) is R_InitParticleDrawing.
+// Allocates the pool on the hunk ("particles"); R_InitParticlePool (classic_draw.h) does it at start-up.
 void R_AllocParticlePool(int count);
-// At renderer start-up: the pool, the cvars, the textures and the quad index buffer.
-void R_InitParticlePool();
 // At every new map: every particle free, none active.
 void R_ResetParticlePool();
 

@@ -2,7 +2,9 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <array>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +14,7 @@
 #include "audio/sound.h"
 #include "core/cmd.h"
 #include "core/console.h"
+#include "core/numbers.h"
 #include "effects/effect_types.h"
 #include "render/textures.h"
 
@@ -58,6 +61,11 @@ bool Has(int i) {
 }
 uint32_t U(int i) {
     return static_cast<uint32_t>(std::strtoul(Cmd_Arg(i), nullptr, 0));
+}
+// A decimal integer, held to the range of int32.
+int32_t I(int i) {
+    const long v = std::strtol(Cmd_Arg(i), nullptr, 10);
+    return static_cast<int32_t>(std::clamp<long>(v, INT32_MIN, INT32_MAX));
 }
 
 // "v" or "r g b": fewer than three values give every channel the first.
@@ -178,13 +186,13 @@ void AppendRampIndex(parttype_t& t, uint32_t index, float alphascale, float scal
 }
 
 void Atlas(parttype_t& t) {
-    int cells = static_cast<int>(F(1));
+    int64_t cells = FloatToInt<int32_t>(F(1));
     if (cells < 1) cells = 1;
-    const int first = std::atoi(Cmd_Arg(2));
-    int last = std::atoi(Cmd_Arg(3));
+    const int64_t first = I(2);
+    int64_t last = I(3);
     // A negative first frame would index before its row; such a line keeps the first cell.
-    const int f = first < 0 ? 0 : first;
-    const int rowend = cells - 1 + f - f % cells;
+    const int64_t f = first < 0 ? 0 : first;
+    const int64_t rowend = cells - 1 + f - f % cells;
     if (last > rowend) {
         last = rowend;
         Con_Printf("effect %s wraps across an atlased line\n", t.name);
@@ -195,7 +203,7 @@ void Atlas(parttype_t& t) {
     t.t1 = static_cast<float>(f / cells) * cell;
     t.s2 = t.s1 + cell;
     t.t2 = t.t1 + cell;
-    t.atlasframes = last - f + 1;
+    t.atlasframes = static_cast<int32_t>(last - f + 1);
     t.atlasstep = cell;
 }
 
@@ -206,7 +214,7 @@ void TCoords(parttype_t& t) {
     t.t1 = F(2) / scale;
     t.s2 = F(3) / scale;
     t.t2 = F(4) / scale;
-    t.atlasframes = std::atoi(Cmd_Arg(6));
+    t.atlasframes = I(6);
     t.atlasstep = Has(7) ? F(7) : 1 / scale;
     if (t.atlasframes < 1 || t.atlasstep == 0) t.atlasframes = 1;
 }
@@ -416,7 +424,7 @@ const configkey_t kKeys[] = {
          t.colorindex = static_cast<int32_t>(U(1));
          if (Has(2)) t.colorrand = static_cast<int32_t>(U(2));
      }},
-    {"colorrand", [](configparse_t&, parttype_t& t) { t.colorrand = std::atoi(Cmd_Arg(1)); }},
+    {"colorrand", [](configparse_t&, parttype_t& t) { t.colorrand = I(1); }},
     {"citracer", [](configparse_t&, parttype_t& t) { t.flags |= PTF_CITRACER; }},
     {"red", [](configparse_t&, parttype_t& t) { t.rgb[0] = F(1) / 255; }},
     {"green", [](configparse_t&, parttype_t& t) { t.rgb[1] = F(1) / 255; }},
@@ -568,7 +576,7 @@ const configkey_t kKeys[] = {
          if (F(1) == 0) t.flags |= PTF_NOSHADOWS;
          else t.flags &= ~PTF_NOSHADOWS;
      }},
-    {"lightcubemap", [](configparse_t&, parttype_t& t) { t.lightcubemap = std::atoi(Cmd_Arg(1)); }},
+    {"lightcubemap", [](configparse_t&, parttype_t& t) { t.lightcubemap = I(1); }},
     {"lightscales", [](configparse_t&, parttype_t& t) { t.lightscales = {{F(1), F(2), F(3)}}; }},
     {"sound", [](configparse_t& p, parttype_t&) { Sound(p); }},
     {"perframe", [](configparse_t&, parttype_t& t) { t.flags |= PTF_PERFRAME; }},
@@ -638,7 +646,7 @@ parttype_t* Continuation(configparse_t& p, parttype_t* type, const char* plain) 
     if (!type->loaded) return type;
     parttype_t* last = type;
     for (int i = 0; i < MAX_CONTINUATIONS; ++i) {
-        char name[PART_NAME_LENGTH + 8];
+        char name[PART_NAME_LENGTH + 16];  // GetType cuts it to a name's length
         std::snprintf(name, sizeof name, "+%i%s", i, last->name);
         parttype_t* candidate = &PSys_GetType(last->config, name);
         if (!candidate->loaded) {
@@ -705,7 +713,7 @@ void TopLevelLine(configparse_t& p, std::string line) {
                 Definition(p, name);
             } else if (Cmd_Argc() >= 3 && std::strcmp(Cmd_Arg(1), "namespace") == 0) {
                 SetText(p.config, Cmd_Arg(2));
-                if (Cmd_Argc() >= 4) p.weak = std::atoi(Cmd_Arg(3));
+                if (Cmd_Argc() >= 4) p.weak = I(3);
             } else {
                 Con_Printf("No name for particle effect\n");
             }

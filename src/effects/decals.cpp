@@ -52,7 +52,8 @@ void Fragment(decalclip_t& c, const vec3_t (&tri)[3]) {
     if (t.colorindex < 0) {
         d->rgb = t.rgb;
     } else {
-        const int index = t.colorindex + (t.colorrand > 0 ? static_cast<int>(PSys_Uniform() * 32767) % t.colorrand : 0);
+        const int64_t index = static_cast<int64_t>(t.colorindex) +
+                              (t.colorrand > 0 ? static_cast<int>(PSys_Uniform() * 32767) % t.colorrand : 0);
         PSys_PaletteColour(index, d->rgb, d->alpha);
     }
     const float w = PSys_Uniform();
@@ -96,6 +97,19 @@ void ClipPolygon(decalclip_t& c, std::span<const vec3_t> polygon) {
 
 void DecalSurface(decalclip_t& c, const surface_t& s) {
     if (s.flags & (SURF_SKY | SURF_TURB)) return;
+    if (!s.polygon) {
+        // Lit surfaces get their polygons with the lightmaps; until then the edges give the same outline.
+        if (s.numedges > DECAL_MAX_POLYGON || s.numedges < 3) return;
+        std::array<vec3_t, DECAL_MAX_POLYGON> points;
+        const model_t& m = *c.model;
+        for (int i = 0; i < s.numedges; ++i) {
+            const int32_t e = m.surfedgelist[s.firstedge + i];
+            const auto& edge = m.edgelist[e >= 0 ? e : -static_cast<int64_t>(e)];
+            points[static_cast<size_t>(i)] = m.vertexlist[e >= 0 ? edge[0] : edge[1]];
+        }
+        ClipPolygon(c, std::span(points).first(static_cast<size_t>(s.numedges)));
+        return;
+    }
     for (const surfacepoly_t* poly = s.polygon; poly && !c.full; poly = poly->next) {
         if (poly->numverts > DECAL_MAX_POLYGON || poly->numverts < 3) continue;
         std::array<vec3_t, DECAL_MAX_POLYGON> points;

@@ -26,7 +26,7 @@ constexpr int kSyncPoints = 162;
 
 // Where a mode's grid or field stands during one type of one run.
 struct spawncursor_t {
-    int gx, gy, gz, g;
+    int64_t gx, gy, gz, g;  // wide enough for any configured grid to step through a whole pool
     float shrink;
     float stepangle;
     int field;
@@ -285,16 +285,27 @@ int PSys_LiquidSwitch(int index, const vec3_t& point) {
     return (PSys_ContentsBits(point) & 30) ? t.inwater : index;
 }
 
-bool PSys_ContentsAllow(const parttype_t& t, const vec3_t& point) {
+namespace {
+
+// The underwater tests with the contents bits already read (-1: not yet).
+bool ContentsAllow(const parttype_t& t, const vec3_t& point, int64_t& bits) {
     if (r_part_contentswitch.value == 0 || !(t.flags & (PTF_UNDERWATER | PTF_NOTUNDERWATER)) || !cl.worldmodel)
         return true;
-    const uint32_t inside = PSys_ContentsBits(point) & t.contentsmask;
+    if (bits < 0) bits = PSys_ContentsBits(point);
+    const uint32_t inside = static_cast<uint32_t>(bits) & t.contentsmask;
     if ((t.flags & PTF_NOTUNDERWATER) && inside) return false;
     if ((t.flags & PTF_UNDERWATER) && !inside) return false;
     return true;
 }
 
-void PSys_PaletteColour(int index, vec3_t& rgb, float& alpha) {
+}  // namespace
+
+bool PSys_ContentsAllow(const parttype_t& t, const vec3_t& point) {
+    int64_t bits = -1;
+    return ContentsAllow(t, point, bits);
+}
+
+void PSys_PaletteColour(int64_t index, vec3_t& rgb, float& alpha) {
     if (index > 255) alpha *= 0.5f;
     const uint32_t rgba = texmgr_palettes.standard[static_cast<size_t>(index & 255)];
     rgb = {{static_cast<float>(rgba & 255) / 255, static_cast<float>((rgba >> 8) & 255) / 255,
@@ -330,7 +341,8 @@ partparticle_t* PSys_BeginBirth(parttype_t& t, float* age, int colourshift) {
     if (t.colorindex < 0) {
         p->rgb = t.rgb;
     } else {
-        const int index = t.colorindex + (t.colorrand > 0 ? COM_Rand() % t.colorrand : 0) + colourshift;
+        const int64_t index =
+            static_cast<int64_t>(t.colorindex) + (t.colorrand > 0 ? COM_Rand() % t.colorrand : 0) + colourshift;
         PSys_PaletteColour(index, p->rgb, p->alpha);
     }
     const float w = PSys_Uniform();
@@ -408,9 +420,10 @@ int PSys_RunEffect(const vec3_t& origin, const vec3_t* direction, float count, i
     if (PSys_Type(index).flags & PTF_NOSTATE) slot = nullptr;
     parttrailstate_t* state = slot ? PSys_TakeTrailState(slot) : nullptr;
     effectframe_t frame = {{{1, 0, 0}}, {{0, 1, 0}}, {{0, 0, -1}}};
+    int64_t contents = -1;  // read once for the whole chain
     for (int links = 0; links <= part_numtypes; ++links) {
         parttype_t& t = PSys_Type(index);
-        if (PSys_ContentsAllow(t, origin)) {
+        if (ContentsAllow(t, origin, contents)) {
             if (!RunType(t, origin, direction, count, state, frame)) break;
         }
         if (!PSys_IsDefined(t.assoc)) break;

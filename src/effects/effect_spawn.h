@@ -35,4 +35,4 @@ void PSys_EndBirth(const parttype_t& type, partparticle_t& p, float age);
 // Links a type that now owns particles or decals into the running list after its head.
 void PSys_MarkRunning(parttype_t& type);
 // The palette colour for an index (the index & 255, as floats 0..1); its alpha is halved above 255.
-void PSys_PaletteColour(int index, vec3_t& rgb, float& alpha);
+void PSys_PaletteColour(int64_t index, vec3_t& rgb, float& alpha);

@@ -95,10 +95,12 @@ void SetDefaults(parttype_t& t) {
     std::memcpy(name, t.name, sizeof name);
     std::memcpy(config, t.config, sizeof config);
     partbeamseg_t* beams = t.beams;
+    const int32_t selfindex = t.selfindex;
     t = parttype_t{};
     std::memcpy(t.name, name, sizeof name);
     std::memcpy(t.config, config, sizeof config);
     t.beams = beams;
+    t.selfindex = selfindex;
     t.rainfrequency = 1;
     t.assoc = t.cliptype = t.inwater = t.emit = -1;
     t.contentsmask = 30;
@@ -222,9 +224,7 @@ parttype_t& PSys_Type(int index) {
 }
 
 int PSys_TypeIndex(const parttype_t& type) {
-    for (int i = 0; i < part_numtypes; ++i)
-        if (&types[i] == &type) return i;
-    return -1;
+    return type.selfindex;
 }
 
 bool PSys_IsDefined(int index) {
@@ -240,6 +240,7 @@ parttype_t& PSys_GetType(const char* config, const char* name) {
     std::memcpy(t.config, split.config, sizeof t.config);
     t.assoc = t.cliptype = t.inwater = t.emit = -1;
     t.drawstate = &t.ownstate;
+    t.selfindex = part_numtypes;
     ++part_numtypes;
     part_typeschanged = 1;
     return t;
@@ -256,10 +257,12 @@ void PSys_CopyType(parttype_t& dst, const parttype_t& src, const char* colours) 
     std::memcpy(name, dst.name, sizeof name);
     std::memcpy(config, dst.config, sizeof config);
     partbeamseg_t* beams = dst.beams;
+    const int32_t selfindex = dst.selfindex;
     dst = src;
     std::memcpy(dst.name, name, sizeof name);
     std::memcpy(dst.config, config, sizeof config);
     dst.beams = beams;
+    dst.selfindex = selfindex;
     dst.particles = nullptr;
     dst.decals = nullptr;
     dst.next_running = nullptr;

@@ -167,6 +167,7 @@ struct parttype_t {
     uint32_t flags;
     uint32_t contentsmask;
     uint32_t runstate;
+    int32_t selfindex;  // the record's own index, which a copy or a reset keeps
 };
 
 extern int32_t part_numtypes;

@@ -6,6 +6,7 @@
 
 #include "audio/mixer.h"
 #include "audio/sound.h"
+#include "builtins/client_program.h"
 #include "client/buttons.h"
 #include "client/client_commands.h"
 #include "client/connection.h"
@@ -123,8 +124,10 @@ void Host_InitClient() {
 }
 
 void Host_ClientGatherInput() {
-    // The sign-on asked for the client-side program: the server is told that the client is ready for the level.
+    // The sign-on asked for the client-side program: once it is loaded the server is told that the client is
+    // ready for the level.
     if (cl.sendprespawn) {
+        CL_LoadClientProgs();
         cl.sendprespawn = 0;
         MSG_WriteByte(&cls.message, CLC_STRINGCMD);
         MSG_WriteString(&cls.message, "prespawn");

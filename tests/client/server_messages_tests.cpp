@@ -3,6 +3,7 @@
 #include <string>
 
 #include "client/connection.h"
+#include "client/effect_messages.h"
 #include "client_fixture.h"
 #include "core/message.h"
 #include "scene/client_state.h"
@@ -252,4 +253,48 @@ TEST(DemoLoop, AnEmptyListEndsTheLoopAndTheEighthEntryWraps) {
     cls.nextdemo = 8;
     CL_NextDemo();
     EXPECT_EQ(cls.nextdemo, 1);
+}
+
+TEST(LatePrecache, ModelsEffectsAndSoundsJoinTheirLists) {
+    ClientFixture client;
+    client.StartMap(999, 0, PEXT2_REPLACEMENTDELTAS);
+    const Wire message = Msg()
+                             .B(54)
+                             .S(2)
+                             .Str("maps/box.bsp")
+                             .B(54)
+                             .S(3)
+                             .Str("progs/missing.mdl")
+                             .B(54)
+                             .S(4)
+                             .Str("")
+                             .B(54)
+                             .S(0x4000 | 5)
+                             .Str(std::string(70, 'e'))
+                             .B(54)
+                             .S(0x4000 | 6)
+                             .Str("")
+                             .B(54)
+                             .S(0xC000 | 1)
+                             .Str("x")
+                             .B(54)
+                             .S(0x3FFF)
+                             .Str("maps/box.bsp");
+    EXPECT_EQ(client.Parse(message.bytes), "");
+    EXPECT_EQ(cl.modelprecache[2], cl.worldmodel);
+    EXPECT_EQ(cl.modelprecache[3], nullptr);
+    EXPECT_EQ(cl.modelprecache[4], nullptr);
+    ASSERT_NE(cl.effectprecache[5].name, nullptr);
+    EXPECT_EQ(std::string(cl.effectprecache[5].name), std::string(63, 'e'));
+    EXPECT_EQ(cl.effectprecache[5].index, -1);
+    EXPECT_EQ(cl.effectprecache[6].name, nullptr);
+    EXPECT_NE(client.core.Output().find("CL_ParsePrecache: unsupported precache type"), std::string::npos);
+}
+
+TEST(LatePrecache, AnEffectNameIsRegisteredOnce) {
+    ClientFixture client;
+    client.StartMap(15);
+    EXPECT_EQ(CL_RegisterParticleEffect("te_spike"), 1);
+    EXPECT_EQ(CL_RegisterParticleEffect("te_gunshot"), 2);
+    EXPECT_EQ(CL_RegisterParticleEffect("te_spike"), 1);
 }

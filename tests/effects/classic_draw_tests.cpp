@@ -67,7 +67,7 @@ TEST(ClassicDraw, ParticlesReachTheScreenAsQuadsAndAsTriangles) {
     VulkanHarness harness;
     CoreFixture core;
     StartEffectRenderer(core, harness, Red, kWidth, kHeight);
-    R_InitParticleDrawing();
+    R_InitParticlePool();
     SpawnWall();
     cl.time = 1;
     DrawEffectFrames(3, R_DrawParticles);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "scene/client_state.h"
 #include "server/server_cvars.h"
 #include "support/core_fixture.h"
+#include "support/scratch_dir.h"
 
 namespace {
 
@@ -165,4 +167,22 @@ TEST(ClassicParticles, PointFilesGiveStaticCountedParticles) {
     R_ResetParticlePool();
     const std::string cut = "1 2 3\n4 5 6";
     EXPECT_EQ(R_SpawnPointFile(std::string_view(cut).substr(0, 9)), 1);
+}
+
+TEST(ClassicParticles, ThePointfileCommandReadsTheMapsPoints) {
+    ScratchDir dir;
+    dir.Write("ux1/maps/yard.pts", "1 2 3\n4 5 6\n7 8 9\n");
+    ClassicFixture fixture(512);
+    fixture.StartFiles(dir.path.string());
+    std::snprintf(cl.mapname, sizeof cl.mapname, "yard");
+    cls.state = CONNSTATE_DISCONNECTED;
+    R_ReadPointFile_f();
+    EXPECT_EQ(fixture.Output(), "");
+    cls.state = CONNSTATE_CONNECTED;
+    R_ReadPointFile_f();
+    EXPECT_EQ(fixture.Output(), "Reading maps/yard.pts...\n3 points read\n");
+    EXPECT_EQ(ActiveCount(), 3);
+    std::snprintf(cl.mapname, sizeof cl.mapname, "moor");
+    R_ReadPointFile_f();
+    EXPECT_EQ(fixture.Output(), "couldn't open maps/moor.pts\n");
 }

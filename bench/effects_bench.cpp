@@ -1,0 +1,102 @@
+// How the scripted effects scale: updating 65536 live particles and building their geometry should cost at most
+// 1.5 times per particle what 4096 cost, and allocate nothing once the buffers are warm. The cost is also shown
+// beside a plain copy of the vertices it writes.
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "core/cache.h"
+#include "core/cmd.h"
+#include "core/cmd_buffer.h"
+#include "core/cvar.h"
+#include "core/host_state.h"
+#include "core/hunk.h"
+#include "core/zone.h"
+#include "effects/config_parser.h"
+#include "effects/effect_geometry.h"
+#include "effects/effect_pools.h"
+#include "effects/effect_sets.h"
+#include "effects/effect_spawn.h"
+#include "effects/effect_types.h"
+#include "effects/effect_update.h"
+#include "scaling.h"
+
+namespace {
+
+std::atomic<long> allocations{0};
+
+// Live particles of one type that never die while they are measured.
+void Populate(int count) {
+    PSys_ClearSets();
+    PSys_Init();
+    const std::string text = "r_part live\n{\n texture x\n count " + std::to_string(count) +
+                             "\n die 100000\n gravity 100\n friction 0.1\n scalefactor 1\n scale 2\n spawnorg 64\n"
+                             " spawnvel 30\n alphadelta 0\n}\n";
+    PSys_ParseConfig("bench", 0, text);
+    PSys_RunEffect({{200, 0, 0}}, nullptr, 1, PSys_FindType("live"), nullptr);
+}
+
+double UpdateCost(int count, long* allocated) {
+    Populate(count);
+    // Each update is one scene, as the renderer runs it.
+    const auto scene = [] {
+        PSys_BeginGeometry(part_geometry);
+        PSys_UpdateParticles(0.001);
+    };
+    scene();  // warm: the geometry buffers grow here
+    const long before = allocations.load();
+    const double ns = NanosPerOperation(count, scene);
+    *allocated = allocations.load() - before;
+    return ns;
+}
+
+double CopyCost(int count) {
+    static std::vector<drawvertex_t> from, to;
+    from.assign(static_cast<size_t>(count) * 4, drawvertex_t{});
+    to.assign(from.size(), drawvertex_t{});
+    return NanosPerOperation(count, [&] {
+        std::memcpy(to.data(), from.data(), from.size() * sizeof(drawvertex_t));
+        asm volatile("" : : "r"(to.data()) : "memory");
+    });
+}
+
+}  // namespace
+
+void* operator new(size_t size) {
+    ++allocations;
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, size_t) noexcept {
+    std::free(p);
+}
+
+int main() {
+    static std::vector<unsigned char> memory(64 << 20);
+    Hunk_Init(memory.data(), static_cast<int>(memory.size()));
+    Cache_Init();
+    Z_ClearZone(Hunk_Alloc(8 << 20, "zone"), 8 << 20);
+    Cbuf_Init();
+    Cmd_Init();
+    Cvar_Init();
+    host_dedicated = true;
+    PSys_RegisterCvarsAndCommands();
+    Cvar_SetValue("r_part_maxparticles", 65536);
+
+    long small_allocs = 0, large_allocs = 0;
+    const double small = UpdateCost(4096, &small_allocs);
+    const double large = UpdateCost(65536, &large_allocs);
+    std::printf("update and geometry: %.1f ns per particle at 4096, %.1f at 65536\n", small, large);
+    std::printf("allocations while warm: %ld at 4096, %ld at 65536\n", small_allocs, large_allocs);
+    const double copy = CopyCost(65536);
+    std::printf("%-44s %6.2f\n", "cost per particle / memcpy of its vertices", large / copy);
+    const bool met = ReportRatio("65536 / 4096 particles, per particle", small, large, 1.5);
+    return met && small_allocs == 0 && large_allocs == 0 ? 0 : 1;
+}

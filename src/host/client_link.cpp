@@ -12,6 +12,8 @@
 #include "client/connection.h"
 #include "client/frame.h"
 #include "client/hooks.h"
+#include "client/key_events.h"
+#include "client/mouse.h"
 #include "client/view.h"
 #include "core/cmd.h"
 #include "core/console.h"
@@ -133,7 +135,10 @@ void Host_ClientGatherInput() {
         MSG_WriteString(&cls.message, "prespawn");
         vid.recalc_refdef = true;
     }
-    if (cls.signon == 4 && CL_TurnByKeys(cl.viewangles, host_frametime)) V_HaltPitchDrift();
+    if (cls.signon == 4) {
+        if (CL_TurnByKeys(cl.viewangles, host_frametime)) V_HaltPitchDrift();
+        IN_Move(cl.pendingmove);
+    }
     cl.pendingmove.timelength = static_cast<float>(cl.time - cl.pendingmove.time);
 }
 
@@ -167,4 +172,10 @@ void Host_ClientEndGame() {
         CL_NextDemo();
     else
         CL_Disconnect();
+}
+
+void Host_ClientAwaitNewMap() {
+    client_hooks.ActivateMouse();
+    key_dest = KEYDEST_GAME;
+    SCR_ShowLoadingPlaque();
 }

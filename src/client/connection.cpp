@@ -185,3 +185,14 @@ void CL_SetSpawnParms(int first) {
         std::snprintf(cls.spawnparms + used, sizeof cls.spawnparms - used, "%s ", Cmd_Arg(i));
     }
 }
+
+void CL_LeaveForNewMap() {
+    cls.nextdemo = -1;
+    CL_Disconnect();
+}
+
+bool CL_PrintCurrentMap() {
+    if (cls.state != CONNSTATE_CONNECTED) return false;
+    Con_Printf("Current map: %s ( %s )\n", cl.levelname, cl.mapname);
+    return true;
+}

@@ -24,6 +24,10 @@ void CL_SignonReply();
 void CL_SendSetinfo(const char* key, const char* value);
 // Plays the next entry of the start-up demo loop, if the loop runs.
 void CL_NextDemo();
+// Ends the demo loop and leaves the current game, before `map` starts a new one.
+void CL_LeaveForNewMap();
+// While connected, prints "Current map: LEVEL ( MAP )" and says so.
+bool CL_PrintCurrentMap();
 // The spawn parameters become the command's arguments from `first` on, each followed by a space.
 void CL_SetSpawnParms(int first);
 // Registers the cvars of the connection.

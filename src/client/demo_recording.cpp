@@ -246,7 +246,7 @@ void CL_Record_f() {
         return;
     }
     cls.forcedcdtrack = track;
-    if (std::fprintf(cls.demohandle, "%i\n", track) < 0) {
+    if (std::fprintf(cls.demohandle, "%i\n", track) < 0 || std::fflush(cls.demohandle) != 0) {
         FailRecording();
         return;
     }

@@ -2,8 +2,13 @@
 
 #include <SDL.h>
 
+#include "audio/device.h"
+#include "audio/sound.h"
+#include "client/connection.h"
 #include "client/console_line.h"
+#include "client/controller.h"
 #include "client/key_events.h"
+#include "client/mouse.h"
 #include "client/window_modes.h"
 #include "core/console.h"
 #include "core/errors.h"
@@ -83,10 +88,26 @@ double EventTime() {
     return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
 }
 
+// The sound stops while another window has the focus.
+bool soundpausedforfocus = false;
+
+void FocusSound(bool gained) {
+    if (!sound_started || gained != soundpausedforfocus) return;
+    soundpausedforfocus = !gained;
+    if (gained) {
+        S_PauseAudio(false);
+        S_ClearBuffer();
+    } else {
+        S_ClearBuffer();
+        if (shm) S_PauseAudio(true);
+    }
+}
+
 void WindowEvent(const SDL_WindowEvent& event) {
     switch (event.event) {
         case SDL_WINDOWEVENT_FOCUS_GAINED:
         case SDL_WINDOWEVENT_FOCUS_LOST:
+            FocusSound(event.event == SDL_WINDOWEVENT_FOCUS_GAINED);
             vid_window_focused = event.event == SDL_WINDOWEVENT_FOCUS_GAINED;
             // Exclusive full screen is taken and given back as the focus moves.
             if (vulkan_globals.want_full_screen_exclusive) vid.recalc_refdef = true;
@@ -128,13 +149,16 @@ int IN_ScancodeToKey(SDL_Scancode scancode) {
 }
 
 void IN_Init() {
-    Cvar_RegisterVariable(&in_debugkeys);
     text_input_on = Key_WantsTextInput();
     if (text_input_on) {
         SDL_StartTextInput();
     } else {
         SDL_StopTextInput();
     }
+    Cvar_RegisterVariable(&in_debugkeys);
+    IN_InitControllerCvars();
+    IN_InitMouse();
+    IN_StartupControllers();
 }
 
 void IN_UpdateTextInput() {
@@ -155,11 +179,18 @@ void IN_PumpEvents() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         switch (event.type) {
-            case SDL_QUIT: Sys_Quit();
+            case SDL_QUIT: CL_Disconnect(); Sys_Quit();
             case SDL_WINDOWEVENT: WindowEvent(event.window); break;
             case SDL_KEYDOWN:
             case SDL_KEYUP: KeyboardEvent(event.key); break;
             case SDL_TEXTINPUT: TextEvent(event.text); break;
+            case SDL_MOUSEMOTION: IN_MouseMotion(event.motion.xrel, event.motion.yrel); break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP: IN_MouseButton(event.button.button, event.type == SDL_MOUSEBUTTONDOWN); break;
+            case SDL_MOUSEWHEEL: IN_MouseWheel(event.wheel.y); break;
+            case SDL_CONTROLLERDEVICEADDED: IN_ControllerAdded(event.cdevice.which); break;
+            case SDL_CONTROLLERDEVICEREMOVED: IN_ControllerRemoved(event.cdevice.which); break;
+            case SDL_CONTROLLERDEVICEREMAPPED: Con_DPrintf("Ignoring SDL_CONTROLLERDEVICEREMAPPED\n"); break;
             default: break;
         }
     }

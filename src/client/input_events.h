@@ -9,7 +9,8 @@
 
 extern cvar_t in_debugkeys;
 
-// After the video layer: registers the cvars and sets text input as the key handling wants it now.
+// After the video layer: sets text input as the key handling wants it now, registers the cvars, captures the
+// mouse and opens a game controller.
 void IN_Init();
 // Starts or stops SDL text input when what the key handling wants has changed.
 void IN_UpdateTextInput();

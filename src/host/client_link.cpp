@@ -12,6 +12,8 @@
 #include "client/connection.h"
 #include "client/frame.h"
 #include "client/hooks.h"
+#include "client/key_events.h"
+#include "client/mouse.h"
 #include "client/view.h"
 #include "core/cmd.h"
 #include "core/console.h"
@@ -35,6 +37,14 @@ namespace {
 
 bool Connected() {
     return cls.state == CONNSTATE_CONNECTED;
+}
+
+// A demo's pause is the client's own: the server never hears of it.
+bool ToggleDemoPause() {
+    if (!cls.playingdemo) return false;
+    cls.demopauseflag = !cls.demopauseflag;
+    cl.paused = !cl.paused;
+    return true;
 }
 
 void ForwardToServer() {
@@ -113,6 +123,7 @@ void Host_InitClient() {
     core_hooks.ForwardToServer = ForwardToServer;
     core_hooks.SignedOn = [] { return cls.signon == 4; };
     server_hooks.LocalClientConnected = Connected;
+    server_hooks.ToggleDemoPause = ToggleDemoPause;
     server_hooks.DisconnectLocalClient = CL_Disconnect;
     server_hooks.ClearClientMapMemory = ClearClientMapMemory;
     server_hooks.NetworkEntityCount = NetworkEntityCount;
@@ -133,7 +144,10 @@ void Host_ClientGatherInput() {
         MSG_WriteString(&cls.message, "prespawn");
         vid.recalc_refdef = true;
     }
-    if (cls.signon == 4 && CL_TurnByKeys(cl.viewangles, host_frametime)) V_HaltPitchDrift();
+    if (cls.signon == 4) {
+        if (CL_TurnByKeys(cl.viewangles, host_frametime)) V_HaltPitchDrift();
+        IN_Move(cl.pendingmove);
+    }
     cl.pendingmove.timelength = static_cast<float>(cl.time - cl.pendingmove.time);
 }
 
@@ -167,4 +181,10 @@ void Host_ClientEndGame() {
         CL_NextDemo();
     else
         CL_Disconnect();
+}
+
+void Host_ClientAwaitNewMap() {
+    client_hooks.ActivateMouse();
+    key_dest = KEYDEST_GAME;
+    SCR_ShowLoadingPlaque();
 }

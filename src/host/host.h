@@ -28,6 +28,8 @@ void Host_ClientGatherInput();
 void Host_ClientSendMove();
 void Host_ClientReadFromServer();
 void Host_ClientUpdateAudio();
+// Before `map` spawns its level: the mouse is the game's again, keys go to the game, the plaque goes up.
+void Host_ClientAwaitNewMap();
 // What a host error and the end of a game do to the client.
 void Host_ClientAfterError();
 void Host_ClientEndGame();

@@ -2,6 +2,7 @@
 
 #include "audio/mixer.h"
 #include "audio/music.h"
+#include "client/controller.h"
 #include "client/hooks.h"
 #include "client/input_events.h"
 #include "client/key_events.h"
@@ -167,7 +168,9 @@ void RunFrame(double elapsed) {
     } else {
         FollowTheGame();
         IN_UpdateTextInput();
+        IN_ControllerCommands();
         IN_PumpEvents();
+        IN_ControllerCommands();
     }
     Cbuf_Execute();
     NET_Poll();

@@ -33,6 +33,7 @@ void ReportCurrentMap() {
             Con_Printf("Server not active\n");
         return;
     }
+    if (CL_PrintCurrentMap()) return;
     Con_Printf("map <levelname>: start a new server\n");
 }
 
@@ -49,8 +50,9 @@ void Host_Map_f() {
         return;
     }
     if (cmd_source != CMDSRC_LOCAL) return;
-    if (server_hooks.LocalClientConnected()) server_hooks.DisconnectLocalClient();
+    CL_LeaveForNewMap();
     Host_ShutdownServer(false);
+    if (!host_dedicated) Host_ClientAwaitNewMap();
     svs.serverflags = 0;
 
     char name[64];

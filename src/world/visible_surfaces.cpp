@@ -9,6 +9,7 @@
 #include "models/model_table.h"
 #include "models/visibility.h"
 #include "scene/client_state.h"
+#include "world/entity_fragments.h"
 #include "world/lightmap_atlas.h"
 #include "world/lightmap_cpu.h"
 #include "world/view.h"
@@ -114,6 +115,7 @@ void R_MarkSurfaces(const uint8_t* vis) {
                 if (FacesView(surface)) R_MarkVisibleSurface(surface);
             }
         }
+        if (leaf->efrags) R_StoreEfrags(&leaf->efrags, r_frame.framenumber);
     }
 }
 
@@ -174,12 +176,14 @@ void R_MarkSurfacesSIMD(const uint8_t* vis) {
         }
         for (int k = 0; k < 8; ++k) {
             if (!(keep & (1 << k))) continue;
-            const bspleaf_t* leaf = &world->leaflist[g * 8 + k + 1];
-            if (SkipsSurfaces(leaf)) continue;
-            for (int j = 0; j < leaf->marksurfacecount; ++j) {
-                const int n = leaf->firstmarksurface[j];
-                a.visiblebits[n >> 3] |= static_cast<uint8_t>(1 << (n & 7));
+            bspleaf_t* leaf = &world->leaflist[g * 8 + k + 1];
+            if (!SkipsSurfaces(leaf)) {
+                for (int j = 0; j < leaf->marksurfacecount; ++j) {
+                    const int n = leaf->firstmarksurface[j];
+                    a.visiblebits[n >> 3] |= static_cast<uint8_t>(1 << (n & 7));
+                }
             }
+            if (leaf->efrags) R_StoreEfrags(&leaf->efrags, r_frame.framenumber);
         }
     }
     const __m128 ox = _mm_set1_ps(r_frame.vieworigin[0]), oy = _mm_set1_ps(r_frame.vieworigin[1]),

@@ -8,6 +8,7 @@
 #include "host/host.h"
 #include "kit/map_builder.h"
 #include "kit/script_compiler.h"
+#include "server/clients.h"
 #include "server/server.h"
 #include "vm/kcvm.h"
 
@@ -69,9 +70,10 @@ TEST_F(MapCommand, ChangelevelCarriesTheSpawnParametersOfEveryClient) {
     EXPECT_EQ(Console("changelevel keep1\n"), "Only the server may changelevel\n");
     Console("map keep1\n");
     EXPECT_EQ(Console("changelevel\n"), "changelevel <levelname> : continue game on a new level\n");
-    svclient_t* bot = &svs.clients[0];  // a bot, with the message every slot has
-    bot->active = 1;
-    bot->reliable = {true, false, bot->reliable_data, CLIENT_RELIABLE_SIZE, 0};
+    {
+        ActiveKCVM active(&sv.kcvm);
+        SV_ConnectClient(0);  // a bot
+    }
     svs.clients[0].spawn_parms[17] = 9;
     sv.kcvm.globals[GLOBAL_SERVERFLAGS].f = 4;  // as a trigger of the level left it
     Console("changelevel keep1\n");

@@ -53,8 +53,9 @@ void DrawFrame() {
 
 }  // namespace
 
-std::vector<kit::PackEntry> BoxRoom(bool sky, bool lit) {
+std::vector<kit::PackEntry> BoxRoom(bool sky, bool lit, const kit::EntityKeys& worldkeys) {
     kit::Map map;
+    map.world_keys = worldkeys;
     const char* name = sky ? "sky1" : "wall";
     kit::Texture texture = kit::FlatTexture(name, sky ? 256 : 16, sky ? 128 : 16, 1);
     map.textures.push_back(texture);

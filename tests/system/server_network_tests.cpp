@@ -271,6 +271,13 @@ TEST_F(ServerNetworkTest, TheRemoteConsoleRunsOnlyWithThePassword) {
     EXPECT_TRUE(WaitForOutput(server, "hello from afar"));
     EXPECT_EQ(server.text.find("ran\n"), std::string::npos);
 
+    admin.Send(port, rcon("secret", "status"));
+    const Bytes status = admin.Receive();
+    ASSERT_GE(status.size(), 5u);
+    EXPECT_EQ(status[4], 0x86);
+    EXPECT_TRUE(Contains(status, Text("host:    UNNAMED\n")));
+    EXPECT_TRUE(admin.Receive(300).empty()) << "the whole text in one reply";
+
     // A level change runs after the tick, with no script instance active.
     admin.Send(port, rcon("secret", "changelevel start"));
     admin.Send(port, rcon("secret", "echo after the change"));

@@ -286,6 +286,15 @@ void VID_Restart(bool set_mode) {
     window_hooks.SetScreenEnabled(true);
 }
 
+bool VID_ModeChanged() {
+    return window.changed;
+}
+
+vidcurrentmode_t VID_CurrentMode() {
+    const int fullscreen = !WindowIsFullscreen() ? 0 : vulkan_globals.swap_chain_full_screen_exclusive ? 2 : 1;
+    return {vid.width, vid.height, CurrentRefreshRate(), WindowBpp(), fullscreen};
+}
+
 void VID_SyncCvars() {
     if (main_window) {
         if (!WindowIsDesktopFullscreen()) {

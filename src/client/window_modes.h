@@ -51,6 +51,17 @@ bool VID_SetMode(int width, int height, int refreshrate, int bpp, bool fullscree
 bool VID_GetDisplayMode(int width, int height, int refreshrate, int bpp, SDL_DisplayMode* mode);
 void VID_Restart(bool set_mode);
 void VID_SyncCvars();
+// Whether a video cvar changed since the last restart or synchronisation.
+bool VID_ModeChanged();
+// The window's real state: drawable size, rate (60 when unknown), depth and `vid_fullscreen`'s value for it.
+struct vidcurrentmode_t {
+    int width;
+    int height;
+    int refreshrate;
+    int bpp;
+    int fullscreen;  // 0 window, 1 full screen, 2 exclusive full screen
+};
+vidcurrentmode_t VID_CurrentMode();
 void VID_Changed(cvar_t* var);
 
 extern const unsigned char* vid_colormap;

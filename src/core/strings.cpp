@@ -192,3 +192,15 @@ void COM_FileBaseName(const char* path, char* out, size_t outsize) {
     std::memcpy(out, start, length);
     out[length] = 0;
 }
+
+void COM_TerminalSafe(const char* text, char* out, size_t outsize) {
+    if (outsize == 0) return;
+    size_t n = 0;
+    for (; *text && n + 1 < outsize; ++text) {
+        const auto c = static_cast<unsigned char>(*text);
+        if (c < 32 && c != '\n' && c != '\t') continue;
+        if (c == 127) continue;
+        out[n++] = static_cast<char>(c);
+    }
+    out[n] = 0;
+}

@@ -33,3 +33,7 @@ bool COM_WildcardMatch(const char* pattern, const char* name);
 const char* COM_FileExtension(const char* path);
 // The name without directory and extension, cut to `outsize` - 1; "?model?" when shorter than 2 characters.
 void COM_FileBaseName(const char* path, char* out, size_t outsize);
+
+// The text with every control byte but newline and tab dropped, for outside text (player names, chat) that is
+// printed to a terminal.
+void COM_TerminalSafe(const char* text, char* out, size_t outsize);

@@ -39,6 +39,14 @@ bool Connected() {
     return cls.state == CONNSTATE_CONNECTED;
 }
 
+// A demo's pause is the client's own: the server never hears of it.
+bool ToggleDemoPause() {
+    if (!cls.playingdemo) return false;
+    cls.demopauseflag = !cls.demopauseflag;
+    cl.paused = !cl.paused;
+    return true;
+}
+
 void ForwardToServer() {
     if (!Connected()) {
         Con_Printf("Can't \"%s\", not connected\n", Cmd_Arg(0));
@@ -115,6 +123,7 @@ void Host_InitClient() {
     core_hooks.ForwardToServer = ForwardToServer;
     core_hooks.SignedOn = [] { return cls.signon == 4; };
     server_hooks.LocalClientConnected = Connected;
+    server_hooks.ToggleDemoPause = ToggleDemoPause;
     server_hooks.DisconnectLocalClient = CL_Disconnect;
     server_hooks.ClearClientMapMemory = ClearClientMapMemory;
     server_hooks.NetworkEntityCount = NetworkEntityCount;

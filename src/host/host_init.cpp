@@ -145,6 +145,7 @@ void Host_InitLocal() {
     for (cvar_t* var : host_cvars) Cvar_RegisterVariable(var);
     Cvar_SetCallback(&host_maxfps, Host_MaxFpsChanged);
     Cvar_SetCallback(&max_edicts, Host_MaxEdictsChanged);
+    for (cvar_t* var : {&fraglimit, &timelimit, &teamplay, &noexit}) Cvar_SetCallback(var, Host_NotifyCvarChanged);
     Host_SetupMaxClients();
 }
 

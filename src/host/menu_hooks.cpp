@@ -1,6 +1,9 @@
 #include "client/hooks.h"
 #include "host/host.h"
+#include "server/server.h"
 #include "ui/menu.h"
+#include "ui/menu_hooks.h"
+#include "ui/video_menu.h"
 
 void Host_InitMenus() {
     client_hooks.MenuKey = M_KeyEvent;
@@ -8,5 +11,9 @@ void Host_InitMenus() {
     client_hooks.ToggleMenu = M_ToggleMenu_f;
     client_hooks.MenuMain = M_MenuMain_f;
     client_hooks.MenuWantsText = M_WantsTextInput;
+    menu_hooks.ServerActive = [] { return sv.active != 0; };
+    menu_hooks.MaxClients = [] { return static_cast<int>(svs.maxclients); };
+    menu_hooks.ShowLoadingPlaque = SCR_ShowLoadingPlaque;
     M_Init();
+    VID_MenuInit();
 }

@@ -68,9 +68,16 @@ void AllocatePool() {
     }
 }
 
+// Every record's buffers, also listed here so that they stay the network's own whatever becomes of the hunk
+// that holds the records.
+constexpr int MAX_RECORDS = 64;
+uint8_t* record_buffers[2 * MAX_RECORDS];
+int record_buffer_count;
+
 // A record's buffers are made once, when it is first taken; false when the heap has no room for them.
 bool GiveBuffers(ksocket_t* sock) {
     if (sock->sendBuffer) return true;
+    if (record_buffer_count + 2 > 2 * MAX_RECORDS) return false;
     auto* send = static_cast<uint8_t*>(std::malloc(NET_MAXMESSAGE));
     auto* recv = static_cast<uint8_t*>(std::malloc(NET_LOOPBUFFER));
     if (!send || !recv) {
@@ -78,17 +85,15 @@ bool GiveBuffers(ksocket_t* sock) {
         std::free(recv);
         return false;
     }
-    sock->sendBuffer = send;
-    sock->recvBuffer = recv;
+    record_buffers[record_buffer_count++] = sock->sendBuffer = send;
+    record_buffers[record_buffer_count++] = sock->recvBuffer = recv;
     return true;
 }
 
 void ReleaseBuffers() {
-    for (ksocket_t* sock = net_free_list; sock; sock = sock->next) {
-        std::free(sock->sendBuffer);
-        std::free(sock->recvBuffer);
-        sock->sendBuffer = sock->recvBuffer = nullptr;
-    }
+    for (ksocket_t* sock = net_free_list; sock; sock = sock->next) sock->sendBuffer = sock->recvBuffer = nullptr;
+    for (int i = 0; i < record_buffer_count; ++i) std::free(record_buffers[i]);
+    record_buffer_count = 0;
 }
 
 void StartDrivers() {

@@ -9,6 +9,7 @@
 #include "core/protocol.h"
 #include "net/net.h"
 #include "platform/system.h"
+#include "server/delta_frames.h"
 #include "server/edict_fields.h"
 #include "server/server.h"
 #include "vm/interpreter.h"
@@ -86,13 +87,6 @@ void RunStringCommand(svclient_t* client) {
     Cmd_ExecuteString(command_line, CMDSRC_CLIENT);
 }
 
-// Frames are resent by the delta writer once it keeps a ring for the client; until then an acknowledgement
-// is read and has nothing to mark.
-void AcknowledgeFrame(svclient_t* client) {
-    MSG_ReadLong();
-    if (!client->frame_ring || client->frame_ring_size == 0) return;
-}
-
 // False when the message is done with the client still in the game or dropped; `keep` says which.
 bool HandleCode(svclient_t* client, int code, bool* keep) {
     switch (code) {
@@ -107,7 +101,7 @@ bool HandleCode(svclient_t* client, int code, bool* keep) {
             SV_ReadClientMove(&client->cmd);
             return true;
         case CLC_STRINGCMD: RunStringCommand(client); return true;
-        case CLC_ACKFRAME: AcknowledgeFrame(client); return true;
+        case CLC_ACKFRAME: SV_AcknowledgeFrame(client, MSG_ReadLong()); return true;
         default:
             Sys_Printf("SV_ReadClientMessage: unknown command char\n");
             *keep = false;

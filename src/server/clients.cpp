@@ -31,7 +31,8 @@ void TellClientAndProgram() {
         }
         const int32_t self = pr_globals[GLOBAL_SELF].i;
         pr_globals[GLOBAL_SELF].i = EDICT_TO_PROG(current_client->edict);
-        PR_ExecuteProgram(pr_globals[GLOBAL_CLIENTDISCONNECT].i);
+        // A program without the function is told nothing, rather than failing on a client that leaves.
+        if (pr_globals[GLOBAL_CLIENTDISCONNECT].i) PR_ExecuteProgram(pr_globals[GLOBAL_CLIENTDISCONNECT].i);
         pr_globals[GLOBAL_SELF].i = self;
         if (previous != &sv.kcvm) {
             PR_SwitchKCVM(nullptr);
@@ -70,7 +71,8 @@ void GiveSpawnParms(svclient_t* client, const float (&saved)[MAX_SPAWN_PARMS]) {
         std::memcpy(client->spawn_parms, saved, sizeof saved);
         return;
     }
-    PR_ExecuteProgram(pr_globals[GLOBAL_SETNEWPARMS].i);
+    // A program without the function keeps the parameters as they stand.
+    if (pr_globals[GLOBAL_SETNEWPARMS].i) PR_ExecuteProgram(pr_globals[GLOBAL_SETNEWPARMS].i);
     svclient_t* const previous = current_client;
     current_client = client;
     SV_SaveSpawnParms();

@@ -290,3 +290,24 @@ void SV_ResendLostFrame(svclient_t* client, int32_t sequence) {
             client->pending_bits[entry.number] |= entry.bits;
     }
 }
+
+void SV_AcknowledgeFrame(svclient_t* client, int32_t sequence) {
+    if (!client->frame_ring || client->frame_ring_size == 0) return;
+    if (sequence == -1 && client->num_pending_bits > 0) client->pending_bits[0] |= UF_REMOVE;
+    // In 64 bits, so that an acknowledgement at the top of the range cannot wrap into billions of steps.
+    const int64_t acked = sequence;
+    const int64_t last = client->last_acked;
+    if (acked >= last) {
+        const int64_t first = (acked == last || acked == last + 1) ? last + 1 : acked - client->frame_ring_size;
+        for (int64_t s = first < acked - client->frame_ring_size ? acked - client->frame_ring_size : first; s < acked;
+             ++s)
+            SV_ResendLostFrame(client, static_cast<int32_t>(s));
+    }
+    client->last_acked = sequence;
+    // Only the slot that holds exactly this frame: an old number must not mark a newer frame received.
+    entityframe_t* frame = SV_FrameSlot(client, sequence);
+    if (frame->sequence != sequence || frame->sequence < 0) return;
+    client->ping_times[client->num_pings % 16] = static_cast<float>(sv.kcvm.time - frame->time);
+    ++client->num_pings;
+    frame->sequence = FRAME_DONE;
+}

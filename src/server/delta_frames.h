@@ -43,6 +43,10 @@ void SV_MarkPendingEntities(svclient_t* client);
 // the pending length.
 void SV_WriteEntityDeltas(svclient_t* client, sizebuf_t* msg);
 
+// The client's acknowledgement of frame `sequence` (-1: it lost everything): older frames it never acknowledged
+// are resent, and the frame itself gives a ping sample. The reader of client messages calls it.
+void SV_AcknowledgeFrame(svclient_t* client, int32_t sequence);
+
 // Marks the changes of the frame with exactly that sequence pending again, once.
 void SV_ResendLostFrame(svclient_t* client, int32_t sequence);
 

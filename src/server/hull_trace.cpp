@@ -63,7 +63,8 @@ int BackOutOfSolid(const cliphull_t* hull, float p1f, float p2f, const vec3_t& p
                    float midf, vec3_t mid, tracehit_t* trace) {
     while (SV_HullPointContents(hull, hull->firstclipnode, mid) == CONTENT_SOLID) {
         frac = static_cast<float>(frac - 0.1);
-        if (frac < 0) {
+        // A crossing of a non-finite segment never gets below 0; it ends here like one that does.
+        if (!(frac >= 0)) {
             trace->fraction = midf;
             trace->endpos = mid;
             Con_DPrintf("backup past 0\n");

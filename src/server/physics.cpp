@@ -12,6 +12,7 @@
 #include "server/server.h"
 #include "server/server_cvars.h"
 #include "server/slide_move.h"
+#include "server/sounds.h"
 #include "vm/interpreter.h"
 #include "vm/vm_strings.h"
 
@@ -127,8 +128,7 @@ bool MoveClient(edict_t* ent, int movetype) {
 void StartEntitySound(edict_t* ent, const char* sample) {
     // The client-side program's edicts are unknown to the server's clients.
     if (!IsServerVM()) return;
-    (void)ent;
-    (void)sample;
+    SV_StartSound(ent, nullptr, 0, sample, 255, 1);
 }
 
 int WaterAt(const vec3_t& p) {

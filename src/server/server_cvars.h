@@ -21,3 +21,7 @@ extern cvar_t cl_rollspeed;
 
 // The server's cvars and commands, the inline-model names, -protocol, and the report of the protocol in use.
 void SV_Init();
+
+// The change callback of the variables players are told about: while a level runs, every spawned player hears
+// the new value.
+void Host_NotifyCvarChanged(cvar_t* var);

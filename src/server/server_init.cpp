@@ -13,12 +13,16 @@
 #include "core/message.h"
 #include "core/protocol.h"
 #include "platform/system.h"
+#include "server/clients.h"
+#include "server/cheat_commands.h"
 #include "server/connections.h"
 #include "server/edict_commands.h"
+#include "server/player_commands.h"
 #include "server/protocol_settings.h"
 #include "server/server.h"
 #include "server/server_cvars.h"
 #include "server/server_info.h"
+#include "server/signon_commands.h"
 
 cvar_t sv_maxvelocity = {"sv_maxvelocity", "2000", 0};
 cvar_t sv_gravity = {"sv_gravity", "800", CVAR_NOTIFY | CVAR_SERVERINFO};
@@ -114,6 +118,10 @@ void SV_Protocol_f() {
 
 }  // namespace
 
+void Host_NotifyCvarChanged(cvar_t* var) {
+    if (sv.active) SV_PrintToAll("\"%s\" changed to \"%s\"\n", var->name, var->string);
+}
+
 uint32_t SV_ProtocolFlags() {
     if (server_protocol.protocol != PROTOCOL_TVK) return 0;
     return server_protocol.pext2 ? FLAGS_TVK_EXTENDED : FLAGS_TVK_PLAIN;
@@ -121,12 +129,16 @@ uint32_t SV_ProtocolFlags() {
 
 void SV_Init() {
     for (cvar_t* var : server_cvars) Cvar_RegisterVariable(var);
+    for (cvar_t* var : {&sv_gravity, &sv_friction, &sv_maxspeed}) Cvar_SetCallback(var, Host_NotifyCvarChanged);
     if (!Cvar_FindVar(cl_rollangle.name)) Cvar_RegisterVariable(&cl_rollangle);
     if (!Cvar_FindVar(cl_rollspeed.name)) Cvar_RegisterVariable(&cl_rollspeed);
     Cmd_AddCommand("sv_protocol", SV_Protocol_f);
     SV_InitEdictCommands();
     SV_InitServerInfo();
     SV_InitConnections();
+    SV_InitSignonCommands();
+    SV_InitPlayerCommands();
+    SV_InitCheatCommands();
 
     for (int i = 0; i < MAX_MODELS; ++i) {
         localmodels[i][0] = '*';

@@ -1,6 +1,7 @@
 #include "world/entity_fragments.h"
 
 #include "core/hunk.h"
+#include "effects/effect_spawn.h"
 #include "models/model.h"
 #include "scene/client_state.h"
 #include "scene/entities.h"
@@ -46,16 +47,19 @@ vec3_t EmitDirection(const cliententity_t& entity, bool forwards) {
     return forward;
 }
 
-// Runs the entity's continuous effect; false when the model only emits and is not drawn.
+// Runs the entity's continuous effect for `frametime` seconds; false when the model only emits and is not drawn.
 bool RunEmitter(cliententity_t& entity, float frametime) {
-    (void)frametime;
     const model_t* model = entity.model;
-    if (entity.state.emiteffectnum != 0) {
-        EmitDirection(entity, true);
+    const int number = entity.state.emiteffectnum;
+    if (number != 0) {
+        const vec3_t direction = EmitDirection(entity, true);
+        if (number < MAX_PARTICLETYPES)
+            PSys_RunEffect(entity.origin, &direction, frametime, cl.effectprecache[number].index, &entity.emitslot);
         return true;
     }
     if (model->emiteffectnum < 0) return true;
-    EmitDirection(entity, (model->modelflags & MODEL_EFFECTFORWARDS) != 0);
+    const vec3_t direction = EmitDirection(entity, (model->modelflags & MODEL_EFFECTFORWARDS) != 0);
+    PSys_RunEffect(entity.origin, &direction, frametime, model->emiteffectnum, &entity.emitslot);
     return (model->modelflags & MODEL_EFFECTREPLACE) == 0;
 }
 

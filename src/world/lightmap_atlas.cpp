@@ -12,6 +12,7 @@
 #include "core/hunk.h"
 #include "render/staging.h"
 #include "render/textures.h"
+#include "render/vulkan_globals.h"
 #include "scene/client_state.h"
 #include "world/lightmap_compute.h"
 #include "world/lightmap_cpu.h"
@@ -70,6 +71,7 @@ void CreateSurfaceLightmap(const model_t* model, surface_t* surface, uint32_t nu
     surface->lightmapblock = AllocBlock(allocator, w, h, &surface->light_s, &surface->light_t, &added);
     if (added) NewBlock();
     lightmap_block_t& block = lightmap_blocks[surface->lightmapblock];
+    block.tilerows = std::max(block.tilerows, (surface->light_t + h + 7) / 8);
     const size_t corner = static_cast<size_t>(surface->light_t) * LMBLOCK_SIZE + surface->light_s;
     R_BuildLightMap(model, surface, block.texels + corner * 4);
     for (int y = 0; y < h; ++y) std::fill_n(block.indexmap + corner + static_cast<size_t>(y) * LMBLOCK_SIZE, w, number);
@@ -214,7 +216,7 @@ void R_FreeLightmapBlocks() {
 }
 
 void R_BuildLightmaps() {
-    if (!host_dedicated) GL_WaitForDeviceIdle();
+    if (vulkan_globals.device != VK_NULL_HANDLE) GL_WaitForDeviceIdle();
     r_frame.framenumber = 1;  // no surface counts as lit by a dynamic light while building
     R_FreeLightmapBlocks();
 

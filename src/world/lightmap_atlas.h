@@ -25,9 +25,10 @@ struct lightmap_block_t {
     uint16_t dirtyrect[4];  // l, t, w, h; empty is 1024, 1024, 0, 0
     VkBuffer tilebuffer;
     uint8_t* texels;          // RGBA, rows of 1024 texels
-    uint8_t* stylelayers[4];  // R, G, B, 0 per texel; freed after upload
-    uint32_t* indexmap;       // freed after upload
-    float* tilebounds;        // 128 x 128 x 6; freed after upload
+    uint8_t* stylelayers[4];  // R, G, B, 0 per texel
+    uint32_t* indexmap;
+    float* tilebounds;  // 128 x 128 x 6
+    int32_t tilerows;   // rows of 8 x 8 tiles that hold surfaces
 };
 
 extern std::vector<lightmap_block_t> lightmap_blocks;

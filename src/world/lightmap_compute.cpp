@@ -31,6 +31,13 @@ struct mappedbuffer_t {
     uint8_t* data = nullptr;
 };
 
+// What a block's image was last computed from.
+struct blockinputs_t {
+    bool computed;
+    bool lit;
+    int32_t styles[64];
+};
+
 struct computestate_t {
     mappedbuffer_t styles;
     mappedbuffer_t lights;
@@ -42,6 +49,7 @@ struct computestate_t {
     vulkanmemory_t tilememory;
     // The shared samplers filter between mip levels, which an integer image may not be sampled with.
     VkSampler fetchsampler;
+    std::vector<blockinputs_t> inputs;
 };
 
 computestate_t cs;
@@ -146,13 +154,34 @@ void DispatchLightmapCompute(const std::vector<int>& blocks, const std::vector<V
     for (int block : blocks) {
         g.vk_cmd_bind_descriptor_sets(cb, VK_PIPELINE_BIND_POINT_COMPUTE, g.update_lightmap_pipeline.layout.handle, 0,
                                       1, &lightmap_blocks[block].computeset, 2, offsets);
-        vkCmdDispatch(cb, LM_TILES, LM_TILES, 1);
+        vkCmdDispatch(cb, LM_TILES, static_cast<uint32_t>(lightmap_blocks[block].tilerows), 1);
     }
     g.vk_cmd_pipeline_barrier(cb, VK_PIPELINE_STAGE_COMPUTE_SHADER_BIT, VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT, 0, 0,
                               nullptr, 0, nullptr, static_cast<uint32_t>(after.size()), after.data());
 }
 
+bool AnyLiveLight() {
+    for (const dynamiclight_t& l : cl_dlights)
+        if (l.radius > 0 && !(static_cast<double>(l.dietime) < cl.time)) return true;
+    return false;
+}
+
+// True when the block's image already shows these styles without lights, and records the inputs otherwise.
+bool Unchanged(int block, bool lit) {
+    if (static_cast<size_t>(block) >= cs.inputs.size()) cs.inputs.resize(static_cast<size_t>(block) + 1);
+    blockinputs_t& in = cs.inputs[static_cast<size_t>(block)];
+    if (in.computed && !lit && !in.lit && std::memcmp(in.styles, lightstylevalues, sizeof(in.styles)) == 0) return true;
+    in.computed = true;
+    in.lit = lit;
+    std::memcpy(in.styles, lightstylevalues, sizeof(in.styles));
+    return false;
+}
+
 }  // namespace
+
+void R_LightmapWrittenByCpu(int block) {
+    if (static_cast<size_t>(block) < cs.inputs.size()) cs.inputs[static_cast<size_t>(block)].computed = false;
+}
 
 void R_CreateLightBuffers() {
     VkSamplerCreateInfo sampler = {VK_STRUCTURE_TYPE_SAMPLER_CREATE_INFO};
@@ -282,6 +311,7 @@ void R_FreeLightmapComputeData() {
         block.computeset = VK_NULL_HANDLE;
         block.tilebuffer = VK_NULL_HANDLE;
     }
+    cs.inputs.clear();
     for (VkBuffer b : cs.tilebuffers) vkDestroyBuffer(vulkan_globals.device, b, nullptr);
     cs.tilebuffers.clear();
     if (cs.tilememory.handle != VK_NULL_HANDLE)
@@ -303,10 +333,12 @@ void R_UpdateLightmapsCompute() {
     group.clear();
     before.clear();
     after.clear();
+    const bool lit = AnyLiveLight();
     for (int i = 0; i < static_cast<int>(lightmap_blocks.size()); ++i) {
         lightmap_block_t& block = lightmap_blocks[i];
         if (!block.changed || block.computeset == VK_NULL_HANDLE) continue;
         block.changed = 0;
+        if (Unchanged(i, lit)) continue;
         const VkImage image = block.lightmaptexture->image;
         group.push_back(i);
         before.push_back(

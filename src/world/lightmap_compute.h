@@ -20,5 +20,8 @@ void R_AllocLightmapTileBuffers();
 // The block's descriptor set and its tile-bound upload.
 void R_SetupLightmapBlockCompute(int block);
 void R_FreeLightmapComputeData();
-// Per frame, before the scene pass: recomputes the blocks whose `changed` flag is set.
+// The CPU path wrote the block's texture: the next compute update must not skip it.
+void R_LightmapWrittenByCpu(int block);
+// Per frame, before the scene pass: recomputes the blocks whose `changed` flag is set, skipping one whose image
+// already holds what the shader would write (no style value changed and no dynamic light then or now).
 void R_UpdateLightmapsCompute();

@@ -13,6 +13,7 @@
 #include "scene/dynamic_lights.h"
 #include "world/light_styles.h"
 #include "world/lightmap_atlas.h"
+#include "world/lightmap_compute.h"
 #include "world/view.h"
 #include "world/world_cvars.h"
 
@@ -135,6 +136,7 @@ void R_UploadLightmap(int index, texmgrtexture_t* texture) {
     block.dirtyrect[0] = block.dirtyrect[1] = LMBLOCK_SIZE;
     block.dirtyrect[2] = block.dirtyrect[3] = 0;
     if (rows == 0 || !texture) return;
+    R_LightmapWrittenByCpu(index);
     ++r_frame.stats.lightmap_uploads;
     constexpr int ROW_BYTES = LMBLOCK_SIZE * 4;
     VkCommandBuffer staging_cb;

@@ -9,6 +9,10 @@
 #include "core/cvar.h"
 #include "core/host_state.h"
 #include "core/numbers.h"
+#include "effects/classic_draw.h"
+#include "effects/classic_particles.h"
+#include "effects/effect_batches.h"
+#include "effects/effect_sets.h"
 #include "models/alias_model.h"
 #include "models/model.h"
 #include "models/model_table.h"
@@ -202,8 +206,10 @@ void R_SetClearColor() {
 
 void R_Init() {
     Cmd_AddCommand("timerefresh", R_TimeRefresh_f);
+    Cmd_AddCommand("pointfile", R_ReadPointFile_f);
     Cmd_AddCommand("vkmemstats", R_VulkanMemStats_f);
     RegisterCvars();
+    if (!host_dedicated) R_InitParticlePool();
     R_SetClearColor();
     RegisterSky();
     Fog_Init();
@@ -216,6 +222,8 @@ void R_Shutdown() {
     R_DestroyBrushVertexBuffer();
     R_FreeLightmapBlocks();
     R_DestroyLightBuffers();
+    R_ShutdownParticleDrawing();
+    PSys_DestroyBuffers();
 }
 
 void R_ParseWorldspawn() {
@@ -241,6 +249,8 @@ void R_NewMap() {
     model_t* world = cl.worldmodel;
     R_ResetLightStyles();
     ClearEntityFragments(world);
+    R_ResetParticlePool();
+    PSys_Init();
     if (vulkan_globals.device != VK_NULL_HANDLE) GL_WaitForDeviceIdle();
     R_DestroyBrushVertexBuffer();
     R_BuildLightmaps();

@@ -137,7 +137,8 @@ void LayerVertex(skyvertex_t& v, int face, float s, float t, uint8_t alpha) {
     v.colour[3] = alpha;
 }
 
-// The face in q x q (sides: q x 2q) pieces, of which only those near the sky seen this frame are drawn.
+// The face in q x q (sides: q x 2q) pieces, of which only those near the sky seen this frame are drawn, all in one
+// buffer and one draw.
 void DrawFace(int face, float alpha) {
     vulkanglobals_t& g = vulkan_globals;
     int q = FloatToInt<int>(r_sky_quality.value);
@@ -147,26 +148,42 @@ void DrawFace(int face, float alpha) {
     const float smin = (bounds.mins[0][face] + 1) / 2 - ds, smax = (bounds.maxs[0][face] + 1) / 2;
     const float tmin = (bounds.mins[1][face] + 1) / 2 - dt, tmax = (bounds.maxs[1][face] + 1) / 2;
     const uint8_t a = ColourByte(alpha);
+    static std::vector<skyvertex_t> vertices;
+    vertices.clear();
     for (int i = 0; i < steps_s; ++i) {
         const float s0 = static_cast<float>(i) * ds;
         if (s0 > smax || s0 < smin) continue;
         for (int j = 0; j < steps_t; ++j) {
             const float t0 = static_cast<float>(j) * dt;
             if (t0 > tmax || t0 < tmin) continue;
-            VkBuffer buffer;
-            VkDeviceSize offset;
-            auto* v = reinterpret_cast<skyvertex_t*>(R_VertexAllocate(4 * sizeof(skyvertex_t), &buffer, &offset));
             const float a0 = s0 * 2 - 1, b0 = t0 * 2 - 1, a1 = (s0 + ds) * 2 - 1, b1 = (t0 + dt) * 2 - 1;
-            LayerVertex(v[0], face, a0, b0, a);
-            LayerVertex(v[1], face, a0, b1, a);
-            LayerVertex(v[2], face, a1, b1, a);
-            LayerVertex(v[3], face, a1, b0, a);
-            BindVertices(buffer, offset);
-            g.vk_cmd_draw_indexed(g.command_buffer, 6, 1, 0, 0, 0);
+            const float corners[4][2] = {{a0, b0}, {a0, b1}, {a1, b1}, {a1, b0}};
+            for (const auto& c : corners) {
+                vertices.emplace_back();
+                LayerVertex(vertices.back(), face, c[0], c[1], a);
+            }
             ++r_frame.stats.sky_draws;
             ++r_frame.stats.sky_passes;
         }
     }
+    const int quads = static_cast<int>(vertices.size() / 4);
+    if (quads == 0) return;
+    VkBuffer buffer;
+    VkDeviceSize offset;
+    const int bytes = static_cast<int>(vertices.size() * sizeof(skyvertex_t));
+    std::memcpy(R_VertexAllocate(bytes, &buffer, &offset), vertices.data(), static_cast<size_t>(bytes));
+    VkBuffer indexbuffer;
+    VkDeviceSize indexoffset;
+    auto* indices = reinterpret_cast<uint16_t*>(R_IndexAllocate(quads * 6 * 2, &indexbuffer, &indexoffset));
+    for (int k = 0; k < quads; ++k) {
+        const uint16_t v = static_cast<uint16_t>(k * 4);
+        const uint16_t quad[6] = {v, static_cast<uint16_t>(v + 1), static_cast<uint16_t>(v + 2),
+                                  v, static_cast<uint16_t>(v + 2), static_cast<uint16_t>(v + 3)};
+        std::memcpy(indices + k * 6, quad, sizeof(quad));
+    }
+    BindVertices(buffer, offset);
+    g.vk_cmd_bind_index_buffer(g.command_buffer, indexbuffer, indexoffset, VK_INDEX_TYPE_UINT16);
+    g.vk_cmd_draw_indexed(g.command_buffer, static_cast<uint32_t>(quads * 6), 1, 0, 0, 0);
 }
 
 void DrawLayers() {
@@ -175,7 +192,6 @@ void DrawLayers() {
     R_BindPipeline(VK_PIPELINE_BIND_POINT_GRAPHICS, g.sky_layer_pipeline);
     BindSet(g.sky_layer_pipeline_layout, 0, sky_layers.solid);
     BindSet(g.sky_layer_pipeline_layout, 1, sky_layers.alpha);
-    g.vk_cmd_bind_index_buffer(g.command_buffer, g.fan_index_buffer, 0, VK_INDEX_TYPE_UINT16);
     for (int face = 0; face < 6; ++face)
         if (Sky_FaceShown(bounds, face)) DrawFace(face, std::clamp(r_skyalpha.value, 0.0f, 1.0f));
 }

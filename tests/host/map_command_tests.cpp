@@ -2,12 +2,14 @@
 
 #include <string>
 
+#include "core/console.h"
 #include "core/errors.h"
 #include "core/name_lists.h"
 #include "dedicated_host.h"
 #include "host/host.h"
 #include "kit/map_builder.h"
 #include "kit/script_compiler.h"
+#include "server/clients.h"
 #include "server/server.h"
 #include "vm/kcvm.h"
 
@@ -52,6 +54,12 @@ TEST_F(MapCommand, AnExtensionInsideTheNameStays) {
     EXPECT_EQ(sv.active, 0);
 }
 
+TEST_F(MapCommand, AMapThatCannotSpawnEndsTheLoadingPlaque) {
+    loading_plaque_shown = true;  // shown by the menu that started the game
+    Console("map nosuch\n");
+    EXPECT_FALSE(loading_plaque_shown);
+}
+
 TEST_F(MapCommand, WithoutAMapItTellsWhatRuns) {
     EXPECT_EQ(Console("map\n"), "Server not active\n");
     Console("map keep1\n");
@@ -69,9 +77,10 @@ TEST_F(MapCommand, ChangelevelCarriesTheSpawnParametersOfEveryClient) {
     EXPECT_EQ(Console("changelevel keep1\n"), "Only the server may changelevel\n");
     Console("map keep1\n");
     EXPECT_EQ(Console("changelevel\n"), "changelevel <levelname> : continue game on a new level\n");
-    svclient_t* bot = &svs.clients[0];  // a bot, with the message every slot has
-    bot->active = 1;
-    bot->reliable = {true, false, bot->reliable_data, CLIENT_RELIABLE_SIZE, 0};
+    {
+        ActiveKCVM active(&sv.kcvm);
+        SV_ConnectClient(0);  // a bot
+    }
     svs.clients[0].spawn_parms[17] = 9;
     sv.kcvm.globals[GLOBAL_SERVERFLAGS].f = 4;  // as a trigger of the level left it
     Console("changelevel keep1\n");

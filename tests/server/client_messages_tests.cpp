@@ -12,6 +12,7 @@
 #include "net/net.h"
 #include "physics_fixture.h"
 #include "server/client_messages.h"
+#include "server/delta_frames.h"
 #include "server/edict_fields.h"
 #include "vm/vm_strings.h"
 
@@ -219,6 +220,53 @@ TEST_F(ClientMessageTest, ALongCommandIsCutAndItsRestReadAsCodes) {
     cut.pop_back();
     EXPECT_FALSE(Read(cut));
     EXPECT_STREQ(PR_GetString(GlobalInt("got")), "say cut");
+}
+
+Bytes Acknowledge(int32_t sequence) {
+    const auto u = static_cast<uint32_t>(sequence);
+    return {50, static_cast<uint8_t>(u), static_cast<uint8_t>(u >> 8), static_cast<uint8_t>(u >> 16),
+            static_cast<uint8_t>(u >> 24)};
+}
+
+TEST_F(ClientMessageTest, AcknowledgementsResendWhatWasLostAndMarkOnlyTheirOwnFrame) {
+    Begin();
+    std::vector<entityframe_t> ring(ENTITY_FRAMES);
+    for (entityframe_t& frame : ring) frame.sequence = FRAME_NEVER_SENT;
+    frameentity_t sent[3] = {{3, 0x1}, {4, 0x2}, {5, 0x4}};
+    for (int i = 0; i < 3; ++i) ring[10 + i] = {10 + i, 1.0f + 0.25f * static_cast<float>(i), {}, {}, &sent[i], 1, 1};
+    uint32_t pending[8] = {};
+    svclient_t& client = clients[0];
+    client.frame_ring = ring.data();
+    client.frame_ring_size = ENTITY_FRAMES;
+    client.last_acked = 9;
+    client.pending_bits = pending;
+    client.num_pending_bits = 8;
+    sv.kcvm.time = 2;  // the server's time, whichever instance the test runs
+
+    EXPECT_TRUE(Read(Acknowledge(12)));
+    EXPECT_EQ(pending[3], 0x1u);
+    EXPECT_EQ(pending[4], 0x2u);
+    EXPECT_EQ(pending[5], 0u);
+    EXPECT_EQ(ring[12].sequence, FRAME_DONE);
+    EXPECT_EQ(client.num_pings, 1);
+    EXPECT_FLOAT_EQ(client.ping_times[0], 0.5f);
+    EXPECT_EQ(client.last_acked, 12);
+
+    // Slot 11 now holds frame 75: an old acknowledgement of 11 leaves it alone.
+    ring[11].sequence = 75;
+    EXPECT_TRUE(Read(Acknowledge(11)));
+    EXPECT_EQ(ring[11].sequence, 75);
+    EXPECT_EQ(client.num_pings, 1);
+
+    // The highest sequence twice ends at once.
+    EXPECT_TRUE(Read(Acknowledge(0x7FFFFFFF)));
+    EXPECT_TRUE(Read(Acknowledge(0x7FFFFFFF)));
+    EXPECT_EQ(client.last_acked, 0x7FFFFFFF);
+
+    EXPECT_TRUE(Read(Acknowledge(-1)));
+    EXPECT_EQ(pending[0], UF_REMOVE);
+    client.frame_ring = nullptr;
+    client.pending_bits = nullptr;
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include <limits>
+
 #include "collision_fixture.h"
 #include "core/errors.h"
 #include "server/area_tree.h"
@@ -397,6 +399,24 @@ TEST_F(CollisionTest, BoxWidthsChooseTheHull) {
         const vec3_t mins = {{-c.width / 2, -4, -4}};
         const vec3_t maxs = {{c.width / 2, 4, 4}};
         EXPECT_EQ(SV_HullForBrushModel(world, mins, maxs, &offset), &world->cliphulls[c.hull]) << c.width;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A script can hand a trace any numbers; one that is not finite must still end.
+TEST_F(CollisionTest, ATraceTowardsANonFinitePointEnds) {
+    Start(TestRoom());
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    for (const bool extensions : {false, true}) {
+        SetExtensions(extensions);
+        for (const vec3_t& end : {vec3_t{{nan, nan, nan}}, vec3_t{{0, 0, inf}}, vec3_t{{-inf, 150, 100}}}) {
+            const tracehit_t trace = SV_Move({{-200, 150, 100}}, POINT, POINT, end, MOVE_NORMAL, nullptr);
+            EXPECT_FALSE(trace.fraction > 1);
+        }
     }
 }
 

@@ -93,13 +93,13 @@ TEST_F(SignonTest, TheServerInformationOfAnExtendedClient) {
     ksocket_t* sock = Introduce(0x08);
     const Bytes info = Join(Receive(sock), 1);
     const Bytes body = {
-        11,  'B', 'R', 'U', '2', 0x08, 0, 0, 0,  // svc_serverinfo, the second extension word
-        0xE7, 3, 0, 0, 0x12, 0, 0, 0,              // protocol 999 and its flags: float coordinates, short angles
-        1, 0, 0,                                   // one slot, co-operative, no title
-        'm', 'a', 'p', 's', '/', 't', 'e', 's', 't', '.', 'b', 's', 'p', 0, '*', '1', 0,
-        'p', 'r', 'o', 'g', 's', '/', 'p', 'l', 'a', 'y', 'e', 'r', '.', 'm', 'd', 'l', 0, 0,  // models
+        11,   'B', 'R', 'U', '2',  0x08, 0,   0,   0,  // svc_serverinfo, the second extension word
+        0xE7, 3,   0,   0,   0x12, 0,    0,   0,       // protocol 999 and its flags: float coordinates, short angles
+        1,    0,   0,                                  // one slot, co-operative, no title
+        'm',  'a', 'p', 's', '/',  't',  'e', 's', 't', '.', 'b', 's', 'p', 0,   '*', '1', 0, 'p',
+        'r',  'o', 'g', 's', '/',  'p',  'l', 'a', 'y', 'e', 'r', '.', 'm', 'd', 'l', 0,   0,  // models
         0,                                                                                     // no sounds
-        32, 0, 0, 5, 1, 0, 25, 1,  // CD track, view entity 1, sign-on stage 1
+        32,   0,   0,   5,   1,    0,    25,  1,  // CD track, view entity 1, sign-on stage 1
     };
     EXPECT_TRUE(HasBytes(info, body));
 }
@@ -183,6 +183,74 @@ TEST_F(SignonTest, AResetLostTwiceIsSentAThirdTime) {
     Tick();
     Tick();
     EXPECT_TRUE(HasBytes(Join(Receive(sock), 2), door_reset));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SignonTest, AcknowledgementsResendOlderFramesAndMarkOnlyTheirOwn) {
+    ksocket_t* sock = Introduce(0x08);
+    svclient_t* client = Slot(0);
+    client->spawned = 1;
+    const int32_t first = static_cast<int32_t>(client->connection->unreliableSendSeq);
+    Tick(3);
+    Receive(sock);
+    SV_AcknowledgeFrame(client, first + 2);
+    EXPECT_EQ(client->last_acked, first + 2);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(SV_FrameSlot(client, first + i)->sequence, FRAME_DONE) << i;
+    EXPECT_EQ(client->num_pings, 1);
+    EXPECT_EQ(client->pending_bits[0] & UF_REMOVE, UF_REMOVE) << "the lost first frame's removal is pending again";
+
+    // 64 datagrams later the slot of `first` holds a newer frame, which an old number must leave alone.
+    Tick(ENTITY_FRAMES);
+    Receive(sock);
+    ASSERT_EQ(SV_FrameSlot(client, first + 1)->sequence, first + ENTITY_FRAMES + 1);
+    client->last_acked = first - 10;
+    SV_AcknowledgeFrame(client, first + 1);
+    EXPECT_EQ(SV_FrameSlot(client, first + 1)->sequence, first + ENTITY_FRAMES + 1);
+
+    // The top of the range, twice, ends at once.
+    SV_AcknowledgeFrame(client, 0x7FFFFFFF);
+    SV_AcknowledgeFrame(client, 0x7FFFFFFF);
+    EXPECT_EQ(client->last_acked, 0x7FFFFFFF);
+}
+
+}  // namespace
+
+namespace {
+
+bool EndsWith(const Bytes& data, const Bytes& tail) {
+    return data.size() >= tail.size() && Bytes(data.end() - static_cast<long>(tail.size()), data.end()) == tail;
+}
+
+TEST_F(SignonTest, PrespawnSpawnAndBeginTakeTheClientIntoTheGame) {
+    ksocket_t* sock = Introduce(0x28);
+    Receive(sock);
+    svclient_t* client = Slot(0);
+    SendCommand(sock, "begin");  // too early: ignored
+    Tick();
+    EXPECT_EQ(client->spawned, 0);
+
+    SendCommand(sock, "prespawn");
+    Tick(2);
+    EXPECT_TRUE(EndsWith(Join(Receive(sock), 1), {25, 2}));
+    SendCommand(sock, "spawn");
+    Tick(2);
+    EXPECT_TRUE(EndsWith(Join(Receive(sock), 1), {25, 3}));
+    EXPECT_EQ(client->announced, 1);
+    core.Output();
+    SendCommand(sock, "spawn");  // a second spawn would run the program's connect functions again
+    Tick();
+    EXPECT_NE(core.Output().find("Spawn not valid -- already spawned\n"), std::string::npos);
+
+    SendCommand(sock, "begin");
+    Tick(2);
+    EXPECT_EQ(client->spawned, 1);
+    const std::vector<received_t> got = Receive(sock);
+    ASSERT_FALSE(got.empty());
+    EXPECT_EQ(got.back().kind, 2);
+    EXPECT_TRUE(HasBytes(got.back().bytes, {svcbru_updateentities}));
 }
 
 }  // namespace

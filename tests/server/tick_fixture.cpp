@@ -77,6 +77,7 @@ void TickTest::Start(std::vector<std::string> arguments) {
 
 void TickTest::TearDown() {
     PR_SwitchKCVM(nullptr);
+    Host_ShutdownServer(true);  // the slots' delta state goes with them
     PR_ReleaseProgs(&sv.kcvm);
     NET_Shutdown();
 }

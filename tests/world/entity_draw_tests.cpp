@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "core/cvar.h"
+#include "core/host_cvars.h"
 #include "models/alias_buffers.h"
 #include "models/hooks.h"
 #include "models/model.h"
@@ -12,9 +14,11 @@
 #include "render/frame.h"
 #include "render/hooks.h"
 #include "render/scene_pass.h"
+#include "render/textures.h"
 #include "scene/client_state.h"
 #include "world/alias_draw.h"
 #include "world/brush_draw.h"
+#include "world/player_skins.h"
 #include "world/sprite_draw.h"
 #include "world/view.h"
 #include "world_scene.h"
@@ -167,5 +171,33 @@ TEST(EntityDraw, ADoorFillsItsDoorwayAndLeavesTheViewAsItWas) {
     scene.Run("r_showtris 1");
     scene.Shot();
     wireframes = false;
+    EXPECT_EQ(scene.Finish(), "");
+}
+
+TEST(EntityDraw, PlayersWearTheirColoursUntilTheirSkinIsGone) {
+    EntityScene scene;
+    playerscore_t scores[1] = {};
+    cl.scores = scores;
+    scores[0].colors = 4 * 16 + 13;
+    cliententity_t* player = scene.Place(1, "progs/player.mdl", {{360, -224, 24}}, {{0, 180, 0}});
+    const shot_t own = scene.Shot();
+    player->state.colormap = 1;
+    player->skin = 7;
+    if (!Cvar_FindVar("developer")) Cvar_RegisterVariable(&developer);
+    Cvar_SetValueQuick(&developer, 1);
+    R_TranslatePlayerSkin(0);
+    EXPECT_NE(scene.core.Output().find("(0): Invalid player skin #7\n"), std::string::npos);
+    ASSERT_NE(R_PlayerSkinTexture(0, player->model), nullptr);
+    const shot_t coloured = scene.Keep("player.png");
+    EXPECT_GT(Changed(own, coloured, 0, 0, 320, 240), 100);
+
+    scene.Run("gl_nocolors 1");
+    EXPECT_EQ(Changed(own, scene.Shot(), 0, 0, 320, 240), 0);
+    scene.Run("gl_nocolors 0");
+
+    // The model's textures go (an eviction, a new map): the player is drawn in the model's own skin.
+    TexMgr_FreeTexture(R_PlayerSkinTexture(0, player->model));
+    EXPECT_EQ(R_PlayerSkinTexture(0, player->model), nullptr);
+    EXPECT_EQ(Changed(own, scene.Shot(), 0, 0, 320, 240), 0);
     EXPECT_EQ(scene.Finish(), "");
 }

@@ -46,6 +46,11 @@ TEST(Sky, EachDirectionShowsItsSkyboxFaceAndAMissingBoxBringsTheLayersBack) {
     const std::array<int, 3> layers = scene.Shot().At(160, 120);
     const int want[3] = {200, 100, 50};
     for (int k = 0; k < 3; ++k) EXPECT_NEAR(layers[k], want[k], 2);
+    // With fog and a sky fog of 1 the sky is the fog's colour, unfogged.
+    scene.Run("fog 0.5 1 0 0; r_skyfog 1\n");
+    const std::array<int, 3> fogged = scene.Shot().At(160, 120);
+    const int red[3] = {255, 0, 0};
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(fogged[k], red[k], 2);
     EXPECT_EQ(scene.Run("sky a b\n"), "usage: sky <skyname>\n");
     EXPECT_EQ(scene.Stop(), "");
 }

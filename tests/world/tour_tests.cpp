@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 
+#include "scene/client_state.h"
 #include "world_scene.h"
 
 namespace {
@@ -34,17 +35,31 @@ void Keep(WorldScene& scene, const std::string& name) {
 TEST(Tour, TheSampleMapGivesNoValidationMessageOnEveryPath) {
     WorldScene scene(640, 480);
     scene.LoadMap("start");
-    for (const char* settings :
-         {"r_gpulightmapupdate 1; r_waterwarpcompute 1", "r_gpulightmapupdate 0; r_waterwarpcompute 0"}) {
-        scene.Run(settings);
+    const struct {
+        const char* settings;
+        const char* suffix;
+    } passes[] = {
+        {"r_gpulightmapupdate 1; r_waterwarpcompute 1; r_showtris 0\n", "gpu"},
+        {"r_gpulightmapupdate 0; r_waterwarpcompute 0\n", "cpu"},
+        {"r_gpulightmapupdate 1; r_showtris 1; r_showbboxes 1\n", "tris"},
+        {"r_gpulightmapupdate 0; r_waterwarpcompute 1; r_showtris 2\n", "tris_depth"},
+    };
+    for (const auto& pass : passes) {
+        scene.Run(pass.settings);
         for (const viewpoint_t& v : tour) {
             scene.Look(v.origin, v.angles);
             scene.Shot();
-            const shot_t shot = scene.Shot();
-            EXPECT_EQ(shot.width, 640u) << v.name;
-            Keep(scene, std::string(v.name) + (settings[20] == '1' ? "_gpu" : "_cpu"));
+            EXPECT_EQ(scene.Shot().width, 640u) << v.name;
+            Keep(scene, std::string(v.name) + "_" + pass.suffix);
         }
     }
+    scene.Run("r_showtris 0; r_showbboxes 0\n");
+    // While paused the warp targets keep their last image and stay flagged.
+    cl.paused = 1;
+    scene.Look(tour[2].origin, tour[2].angles);
+    scene.Shot();
+    cl.paused = 0;
+    scene.Shot();
     scene.LoadMap("start");
     scene.Look(tour[0].origin, tour[0].angles);
     scene.Shot();

@@ -1,0 +1,136 @@
+// The sample game's start level played by a bot for a few seconds of server ticks: the player walks through the
+// hall into the door, which opens, and the courtyard's warden comes for it. This is the whole road of the
+// simulation: thinks, every movetype, pushers, triggers, monster stepping and player movement.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "builtins/registry.h"
+#include "core/cvar.h"
+#include "core/host_cvars.h"
+#include "core/host_state.h"
+#include "core/hunk.h"
+#include "models/model_table.h"
+#include "server/clients.h"
+#include "server/edict_fields.h"
+#include "server/level_spawn.h"
+#include "server/physics.h"
+#include "server/player_move.h"
+#include "server/server.h"
+#include "server/server_cvars.h"
+#include "support/core_fixture.h"
+#include "vm/edict.h"
+#include "vm/interpreter.h"
+#include "vm/vm_strings.h"
+
+namespace {
+
+constexpr double TICK = 1.0 / 72;
+
+// The build writes the sample game beside the tests.
+std::filesystem::path SampleGame() {
+    return std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "sample";
+}
+
+struct SamplePlayTest : testing::Test {
+    void SetUp() override {
+        ASSERT_TRUE(std::filesystem::exists(SampleGame() / "ux1")) << SampleGame();
+        core.StartFiles(SampleGame().string());
+        for (cvar_t* var : {&developer, &deathmatch, &coop, &skill, &max_edicts}) Cvar_RegisterVariable(var);
+        PR_InitBuiltins();
+        Mod_Init();
+        SV_Init();
+        Host_SetupMaxClients();
+        Hunk_Alloc(0, "-HOST_HUNKLEVEL-");
+        host_hunklevel = Hunk_LowMark();
+        PR_SwitchKCVM(&sv.kcvm);
+        SV_SpawnServer("start");
+        ASSERT_TRUE(sv.active);
+    }
+
+    void TearDown() override {
+        PR_SwitchKCVM(nullptr);
+        PR_ReleaseProgs(&sv.kcvm);
+    }
+
+    // Takes slot 1 as a bot and puts its player into the game as the spawn command does.
+    edict_t* EnterBot() {
+        svs.clients[0].connection = nullptr;
+        SV_ConnectClient(0);
+        svclient_t* client = &svs.clients[0];
+        client->spawned = 1;
+        std::snprintf(client->name, sizeof client->name, "bot");
+        edict_t* ed = client->edict;
+        std::memset(ED_Fields(ed), 0, sizeof(kcvalue_t) * static_cast<size_t>(sv.kcvm.entityfields));
+        ED_Float(ed, FIELD_COLORMAP) = 1;
+        ED_Int(ed, FIELD_NETNAME) = PR_RegisterEngineString(client->name);
+        for (int i = 0; i < 16; ++i) pr_globals[GLOBAL_PARM1 + i].f = client->spawn_parms[i];
+        pr_globals[GLOBAL_TIME].f = static_cast<float>(sv.kcvm.time);
+        pr_globals[GLOBAL_SELF].i = EDICT_TO_PROG(ed);
+        PR_ExecuteProgram(pr_globals[GLOBAL_CLIENTCONNECT].i);
+        pr_globals[GLOBAL_SELF].i = EDICT_TO_PROG(ed);
+        PR_ExecuteProgram(pr_globals[GLOBAL_PUTCLIENTINSERVER].i);
+        return ed;
+    }
+
+    // Server ticks with the bot's move as it stands, as the tick runs them.
+    void Tick(int ticks) {
+        host_frametime = TICK;
+        for (int i = 0; i < ticks; ++i) {
+            pr_globals[GLOBAL_FRAMETIME].f = static_cast<float>(TICK);
+            current_client = &svs.clients[0];
+            current_player = current_client->edict;
+            SV_ClientThink();
+            SV_Physics();
+            // What the clients would have been sent goes nowhere.
+            SZ_Clear(&svs.clients[0].reliable);
+            SZ_Clear(&svs.clients[0].unreliable);
+            SZ_Clear(&sv.shared_datagram);
+            SZ_Clear(&sv.shared_reliable);
+        }
+    }
+
+    edict_t* Find(const char* classname) {
+        for (int i = 1; i < sv.kcvm.num_edicts; ++i) {
+            edict_t* ed = EDICT_NUM(i);
+            if (!ed->free && std::strcmp(PR_GetString(ED_Int(ed, FIELD_CLASSNAME)), classname) == 0) return ed;
+        }
+        return nullptr;
+    }
+
+    CoreFixture core;
+};
+
+TEST_F(SamplePlayTest, ABotWalksIntoTheDoorAndTheWardenComesForIt) {
+    edict_t* player = EnterBot();
+    edict_t* door = Find("func_door");
+    edict_t* warden = Find("monster_warden");
+    ASSERT_NE(door, nullptr);
+    ASSERT_NE(warden, nullptr);
+    const vec3_t start = ED_Vec(player, FIELD_ORIGIN);
+    const float door_z = ED_Vector(door, FIELD_ORIGIN)[2];
+    const vec3_t warden_start = ED_Vec(warden, FIELD_ORIGIN);
+
+    Tick(72);
+    EXPECT_TRUE(ED_Flags(player) & FL_ONGROUND);
+    // It settles on the floor and stays there.
+    EXPECT_EQ(ED_Vector(player, FIELD_ORIGIN)[0], start[0]);
+    EXPECT_EQ(ED_Vector(player, FIELD_ORIGIN)[1], start[1]);
+    EXPECT_NEAR(ED_Vector(player, FIELD_ORIGIN)[2], 24.03125f, 0.001);
+
+    // Due east through the hall: the door is in the way and opens upwards when touched.
+    ED_SetVec(player, FIELD_V_ANGLE, {{0, 0, 0}});
+    svs.clients[0].cmd.movevalues = {{320, 0, 0}};
+    Tick(3 * 72);
+    EXPECT_GT(ED_Vector(player, FIELD_ORIGIN)[0], start[0] + 200);
+    EXPECT_GT(ED_Vector(door, FIELD_ORIGIN)[2], door_z + 32);
+
+    svs.clients[0].cmd.movevalues = {{0, 0, 0}};
+    Tick(5 * 72);
+    const vec3_t moved = ED_Vec(warden, FIELD_ORIGIN) - warden_start;
+    EXPECT_GT(VectorLength(moved), 32);
+}
+
+}  // namespace

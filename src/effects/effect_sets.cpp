@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/cmd.h"
@@ -79,43 +80,48 @@ void ApplyAllModelEffects() {
     for (int i = 0; i < mod_numknown; ++i) PSys_ApplyModelEffects(&mod_table[i]);
 }
 
-// Reads the key/value pairs of the first block of an entity text: texpart_<texture> keys name their effect.
-void TextureKeys(const model_t& model, std::vector<int>& effects) {
-    const char* data = COM_ParseToken(model.entitytext);
-    if (!data || com_token[0] != '{') return;
+struct texturekey_t {
+    std::string texture;
+    int effect;
+};
+
+// The texpart_<texture> keys of the first block of an entity text, each with the effect its value names.
+std::vector<texturekey_t> TextureKeys(const char* entitytext) {
+    std::vector<texturekey_t> keys;
+    const char* data = COM_ParseToken(entitytext);
+    if (!data || com_token[0] != '{') return keys;
     for (;;) {
         data = COM_ParseToken(data);
-        if (!data || com_token[0] == '}') return;
+        if (!data || com_token[0] == '}') return keys;
         std::string key = com_token[0] == '_' ? com_token + 1 : com_token;
         while (!key.empty() && key.back() == ' ') key.pop_back();
         data = COM_ParseToken(data);
-        if (!data) return;
+        if (!data) return keys;
         if (strncasecmp(key.c_str(), "texpart_", 8) != 0) continue;
-        const char* texture = key.c_str() + 8;
-        for (int t = 0; t + 2 < model.texturecount; ++t) {
-            const maptexture_t* tex = model.texturelist[t];
-            if (tex && strcasecmp(tex->texname, texture) == 0)
-                effects[static_cast<size_t>(t)] = PSys_FindType(com_token);
-        }
+        const std::string value = com_token;  // a lookup may load a set, which tokenises too
+        keys.push_back({key.substr(8), PSys_FindType(value.c_str())});
     }
 }
 
-void BindModel(model_t& model) {
-    std::vector<int> effects(static_cast<size_t>(std::max(model.texturecount, 0)), -1);
-    if (model.entitytext) TextureKeys(model, effects);
+void BindModel(model_t& model, const std::vector<texturekey_t>& keys) {
+    std::unordered_map<const maptexture_t*, int> effects;
     for (int t = 0; t < model.texturecount; ++t) {
         const maptexture_t* tex = model.texturelist[t];
-        if (!tex || effects[static_cast<size_t>(t)] >= 0) continue;
-        const std::string name = std::string("tex_") + tex->texname;
-        effects[static_cast<size_t>(t)] = PSys_FindType(name.c_str());
+        if (!tex) continue;
+        int effect = -1;
+        // The last two textures are the placeholders every map carries.
+        if (t + 2 < model.texturecount)
+            for (const texturekey_t& key : keys)
+                if (strcasecmp(tex->texname, key.texture.c_str()) == 0) effect = key.effect;
+        if (effect < 0) effect = PSys_FindType((std::string("tex_") + tex->texname).c_str());
+        if (effect >= 0) effects[tex] = effect;
     }
+    if (effects.empty()) return;
     for (int s = 0; s < model.modelsurfacecount; ++s) {
         surface_t& surface = model.surfacelist[model.modelfirstsurface + s];
         if (!surface.texinfo || !surface.texinfo->texture) continue;
-        for (int t = 0; t < model.texturecount; ++t) {
-            if (model.texturelist[t] == surface.texinfo->texture && effects[static_cast<size_t>(t)] >= 0)
-                PSys_AddSurfaceEmitter(&model, &surface, effects[static_cast<size_t>(t)]);
-        }
+        const auto found = effects.find(surface.texinfo->texture);
+        if (found != effects.end()) PSys_AddSurfaceEmitter(&model, &surface, found->second);
     }
 }
 
@@ -212,7 +218,17 @@ void PSys_ClearSets() {
 
 void PSys_BindSurfaceEffects() {
     for (int i = 0; i < mod_numknown; ++i) PSys_FreeSurfaceEmitters(&mod_table[i]);
+    // Submodels share their map's entity text: each text is read once.
+    std::vector<std::pair<const char*, std::vector<texturekey_t>>> texts;
     for (model_t* model : cl.modelprecache) {
-        if (model && model->loadstate == 0 && model->modeltype == MODEL_BRUSH) BindModel(*model);
+        if (!model || model->loadstate != 0 || model->modeltype != MODEL_BRUSH) continue;
+        auto found =
+            std::find_if(texts.begin(), texts.end(), [&](const auto& t) { return t.first == model->entitytext; });
+        if (found == texts.end()) {
+            texts.emplace_back(model->entitytext,
+                               model->entitytext ? TextureKeys(model->entitytext) : std::vector<texturekey_t>{});
+            found = texts.end() - 1;
+        }
+        BindModel(*model, found->second);
     }
 }

@@ -1,15 +1,20 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <iterator>
 #include <string>
 
 #include "effect_fixture.h"
 #include "effects/decals.h"
+#include "effects/effect_sets.h"
 #include "effects/effect_spawn.h"
 #include "effects/effect_types.h"
+#include "effects/surface_emitters.h"
 #include "kit/map_builder.h"
 #include "models/model.h"
 #include "models/model_table.h"
+#include "scene/camera.h"
 #include "scene/client_state.h"
 
 namespace {
@@ -29,8 +34,9 @@ std::string RoomMap() {
 }
 
 // The room as the client's world: entity 0 shows it.
-model_t* EnterRoom() {
-    model_t* world = Mod_LoadModel(Mod_FindName("maps/room.bsp"), true);
+model_t* EnterRoom(const char* path = "maps/room.bsp") {
+    Mod_ClearForNewMap();
+    model_t* world = Mod_LoadModel(Mod_FindName(path), true);
     CL_ClearMapRecords(256);
     cl.numentities = 1;
     cl.entities[0].model = world;
@@ -121,5 +127,63 @@ TEST(Decals, UnderWaterTheLiquidTypesTakeOver) {
         EXPECT_EQ(EffectFixture::Particles("wet") - before[1], c.wet) << c.origin[0];
         EXPECT_EQ(EffectFixture::Particles("fish") - before[2], c.fish) << c.origin[0];
         EXPECT_EQ(EffectFixture::Particles("air") - before[3], c.air) << c.origin[0];
+    }
+}
+
+namespace {
+
+// A block of lavarock on a stone floor; `keys` go into the worldspawn block.
+std::string LavaMap(const kit::EntityKeys& keys) {
+    kit::Map map;
+    map.world_keys = keys;
+    map.textures.push_back(kit::FlatTexture("stone", 16, 16, 7));
+    map.textures.push_back(kit::FlatTexture("lavarock", 16, 16, 9));
+    kit::AddRoom(map.world, {-128, -128, 0}, {128, 128, 128}, 16, "stone");
+    map.world.push_back(kit::BoxBrush({-64, -64, 0}, {64, 64, 8}, "lavarock"));
+    map.entities.push_back({{{"classname", "info_player_start"}, {"origin", "0 0 24"}}});
+    const kit::Bytes bsp = kit::BuildMap(map, kit::MapVariant::v29, "room").bsp;
+    return std::string(bsp.begin(), bsp.end());
+}
+
+const char* kEmitters =
+    "r_part tex_lavarock\n{\n texture x\n count 1\n die 5\n rainfrequency 100\n}\n"
+    "r_part smoke\n{\n texture x\n count 1\n die 5\n rainfrequency 100\n}\n";
+
+}  // namespace
+
+TEST(SurfaceEmitters, TexturesEmitTheirEffectNearTheView) {
+    const struct {
+        kit::EntityKeys keys;
+        const char* emitting;
+    } cases[] = {
+        {{}, "tex_lavarock"},
+        {{{"texpart_lavarock", "smoke"}}, "smoke"},
+        {{{"_texpart_LAVAROCK", "smoke"}}, "smoke"},
+    };
+    Files files = {{"ux1/particles/e.cfg", kEmitters}};
+    for (size_t i = 0; i < std::size(cases); ++i)
+        files.push_back({"ux1/maps/lava" + std::to_string(i) + ".bsp", LavaMap(cases[i].keys)});
+    EffectFixture f(files);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
+        model_t* world = EnterRoom(("maps/lava" + std::to_string(i) + ".bsp").c_str());
+        cl.modelprecache[1] = world;
+        f.StartMap("e");
+        PSys_BindSurfaceEffects();
+        ASSERT_NE(world->emittertriangles, nullptr);
+
+        const vec3_t forward = {{1, 0, 0}}, right = {{0, -1, 0}}, up = {{0, 0, 1}};
+        CL_SetCamera({{0, 0, 64}}, {{0, 0, 0}});
+        PSys_EmitSurfaceEffects(world, forward, right, up, vec3_origin, 1);
+        EXPECT_GT(EffectFixture::Particles(c.emitting), 0) << c.emitting;
+        const char* other = std::strcmp(c.emitting, "smoke") == 0 ? "tex_lavarock" : "smoke";
+        EXPECT_EQ(EffectFixture::Particles(other), 0) << c.emitting;
+
+        // Far from the view nothing spawns.
+        const int before = EffectFixture::Particles(c.emitting);
+        CL_SetCamera({{0, 0, 4000}}, {{0, 0, 0}});
+        PSys_EmitSurfaceEffects(world, forward, right, up, vec3_origin, 1);
+        EXPECT_EQ(EffectFixture::Particles(c.emitting), before);
+        PSys_FreeSurfaceEmitters(world);
     }
 }

@@ -31,6 +31,7 @@
 #include "scene/client_state.h"
 #include "scene/dynamic_lights.h"
 #include "server/hooks.h"
+#include "server/physics.h"
 #include "ui/screen.h"
 
 namespace {
@@ -157,6 +158,14 @@ void Host_ClientSendMove() {
 
 void Host_ClientReadFromServer() {
     if (cls.state == CONNSTATE_CONNECTED) CL_ReadFromServer();
+}
+
+// The client-side program moves its own entities with the server's physics, once a frame.
+void Host_ClientRunProgramPhysics() {
+    if (!cl.cskc.progs) return;
+    ActiveKCVM active(&cl.cskc);
+    pr_globals[GLOBAL_FRAMETIME].f = static_cast<float>(host_frametime);
+    SV_Physics();
 }
 
 // Until the client follows a game there is no listener: zero vectors and no leaf.

@@ -31,6 +31,8 @@ void Host_InitClient();
 void Host_ClientGatherInput();
 void Host_ClientSendMove();
 void Host_ClientReadFromServer();
+// The client-side program's own physics, between the ticks and the server's messages.
+void Host_ClientRunProgramPhysics();
 void Host_ClientUpdateAudio();
 // Before `map` spawns its level: the mouse is the game's again, keys go to the game, the plaque goes up.
 void Host_ClientAwaitNewMap();

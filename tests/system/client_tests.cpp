@@ -62,10 +62,11 @@ struct ClientGame {
 
     runninghalvern_t Start(std::vector<std::string> arguments = {}) {
         arguments.insert(arguments.begin(), {"-width", "320", "-height", "240", "-window"});
-        // The driver and the layer keep allocations until the process ends. The driver is loaded from the start, so
-        // that the loader's unloading of it leaves its frames nameable; the program's own leaks still count.
+        // The driver, the layer and the desktop bus that the window system's text input opens keep allocations until
+        // the process ends. The driver and the bus library are loaded from the start, so that their unloading
+        // leaves their frames nameable; the program's own leaks still count.
         return StartHalvern(game, arguments,
-                            {"LD_PRELOAD=libvulkan_lvp.so", "ASAN_OPTIONS=verify_asan_link_order=0",
+                            {"LD_PRELOAD=libvulkan_lvp.so libdbus-1.so.3", "ASAN_OPTIONS=verify_asan_link_order=0",
                              "LSAN_OPTIONS=suppressions=" + (harness.scratch.path / "lsan.supp").string()});
     }
 

@@ -27,17 +27,22 @@ TEST(Connect, AClientJoinsADedicatedServerOverUdpAndFollowsItsServerInfo) {
                           "leak:libvulkan_lvp.so\nleak:libVkLayer_khronos_validation.so\n"
                           "leak:libdbus-1.so\nleak:libLLVM\n");
 
+    // Both programs run under the harness's display, where the desktop bus library opens too.
+    const std::vector<std::string> environment = {
+        "LD_PRELOAD=libvulkan_lvp.so libdbus-1.so.3", "ASAN_OPTIONS=verify_asan_link_order=0",
+        "LSAN_OPTIONS=suppressions=" + (harness.scratch.path / "lsan.supp").string()};
     const int port = FreeUdpPort();
-    runninghalvern_t server = StartHalvern(servergame, {"-dedicated", "-basedir", servergame.string(), "-port",
-                                                        std::to_string(port), "+developer", "1", "+map", "start"});
+    runninghalvern_t server = StartHalvern(servergame,
+                                           {"-dedicated", "-basedir", servergame.string(), "-port",
+                                            std::to_string(port), "+developer", "1", "+map", "start"},
+                                           environment);
     ASSERT_TRUE(WaitForOutput(server, "Server spawned.\n", 60)) << server.text;
 
     runninghalvern_t client =
         StartHalvern(clientgame,
                      {"-basedir", clientgame.string(), "-width", "320", "-height", "240", "-window", "-nosound",
                       "+developer", "1", "+connect", "127.0.0.1:" + std::to_string(port)},
-                     {"LD_PRELOAD=libvulkan_lvp.so", "ASAN_OPTIONS=verify_asan_link_order=0",
-                      "LSAN_OPTIONS=suppressions=" + (harness.scratch.path / "lsan.supp").string()});
+                     environment);
     EXPECT_TRUE(WaitForOutput(client, "CL_EstablishConnection: connected to 127.0.0.1", 60)) << client.text;
     EXPECT_TRUE(WaitForOutput(client, "Using protocol bru999\n", 30)) << client.text;
     EXPECT_TRUE(WaitForOutput(client, "CL_SignonReply: 1\n", 30)) << client.text;
@@ -76,7 +81,7 @@ TEST(Connect, TheLocalClientSignsOnAndWalksUnderEveryProtocol) {
             StartHalvern(game,
                          {"-basedir", game.string(), "-width", "320", "-height", "240", "-window", "-nosound",
                           "+developer", "1", "+exec", "walk.cfg", "+sv_protocol", c.setting, "+map", "start"},
-                         {"LD_PRELOAD=libvulkan_lvp.so", "ASAN_OPTIONS=verify_asan_link_order=0",
+                         {"LD_PRELOAD=libvulkan_lvp.so libdbus-1.so.3", "ASAN_OPTIONS=verify_asan_link_order=0",
                           "LSAN_OPTIONS=suppressions=" + (harness.scratch.path / "lsan.supp").string()});
         ASSERT_TRUE(WaitForOutput(run, "CL_SignonReply: 4\n", 60)) << c.setting << run.text;
         EXPECT_NE(run.text.find(c.banner), std::string::npos) << c.setting << run.text;

@@ -82,6 +82,7 @@ struct DeltaLossTest : testing::Test {
         Tick(2);
         Drain();
         svs.clients[0].spawned = 1;  // as "begin" leaves it
+        PR_SwitchKCVM(nullptr);  // the client reads with no instance active, as the host frame does
     }
     void TearDown() override {
         PR_SwitchKCVM(nullptr);
@@ -91,10 +92,13 @@ struct DeltaLossTest : testing::Test {
     }
 
     void Tick(int count = 1) {
+        const bool inactive = pr_current_vm == nullptr;
+        if (inactive) PR_SwitchKCVM(&sv.kcvm);
         for (int i = 0; i < count; ++i) {
             host_frametime = 1.0 / 72;
             Host_ServerTick();
         }
+        if (inactive) PR_SwitchKCVM(nullptr);
     }
     void Drain() {
         while (NET_GetMessage(sock) > 0) {
@@ -143,7 +147,10 @@ struct DeltaLossTest : testing::Test {
                 continue;
             }
             entitystate_t base;
-            std::memcpy(&base, EDICT_NUM(entry.entnum)->baseline, sizeof base);
+            {
+                ActiveKCVM server(&sv.kcvm);
+                std::memcpy(&base, EDICT_NUM(entry.entnum)->baseline, sizeof base);
+            }
             const auto found = held.find(entry.entnum);
             entitystate_t state;
             CL_ReadEntityDelta(entry.entnum, &state, found == held.end() ? nullptr : &found->second, base,
@@ -170,6 +177,7 @@ struct DeltaLossTest : testing::Test {
         std::mt19937 random(7);
         for (int tick = 0; tick < ticks + clean; ++tick) {
             const bool lossy = tick < ticks;
+            PR_SwitchKCVM(&sv.kcvm);
             for (int d = 0; lossy && d < 3; ++d) {
                 edict_t* door = EDICT_NUM(2 + d);
                 ED_Vector(door, FIELD_ORIGIN)[2] = static_cast<float>((tick * (d + 1)) % 40);
@@ -178,6 +186,7 @@ struct DeltaLossTest : testing::Test {
                 ED_Float(door, FIELD_MODELINDEX) = (tick / (5 + d)) % 3 == 2 ? 0.0f : 2.0f;
             }
             Tick();
+            PR_SwitchKCVM(nullptr);
             Deliver(random, lossy, acknowledge);
         }
         const svclient_t& client = svs.clients[0];

@@ -52,10 +52,18 @@ void ReportNewEntity(int entnum) {
         Con_DPrintf("New entity %i without reset\n", entnum);
         return;
     }
+    const auto report = [entnum] {
+        edict_t* ed = EDICT_NUM(entnum);
+        Con_DPrintf("New entity %i(%s / %s) without reset\n", entnum, PR_GetString(ED_Int(ed, FIELD_CLASSNAME)),
+                    PR_GetString(ED_Int(ed, FIELD_MODEL)));
+    };
+    // Read inside the server's own tick (a test's, or a demo's replay) the server's program is already active.
+    if (pr_current_vm == CL_LocalServerVM()) {
+        report();
+        return;
+    }
     ActiveKCVM active(CL_LocalServerVM());
-    edict_t* ed = EDICT_NUM(entnum);
-    Con_DPrintf("New entity %i(%s / %s) without reset\n", entnum, PR_GetString(ED_Int(ed, FIELD_CLASSNAME)),
-                PR_GetString(ED_Int(ed, FIELD_MODEL)));
+    report();
 }
 
 const entitystate_t& StartState(int entnum, uint32_t bits, const entitystate_t* previous, const entitystate_t& base) {

@@ -8,6 +8,10 @@ void Host_Init();
 void Host_InitLocal();
 // The console commands that steer several layers at once.
 void Host_InitCommands();
+// quit, maps, mods, games, mapname and status.
+void Host_InitInfoCommands();
+// The demo loop's commands and the view-entity commands.
+void Host_InitDemoCommands();
 // `map` and the other commands that start, change and join games.
 void Host_InitMapCommands();
 // `save` and `load` of single-player games.

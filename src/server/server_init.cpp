@@ -14,6 +14,7 @@
 #include "core/protocol.h"
 #include "platform/system.h"
 #include "server/clients.h"
+#include "server/cheat_commands.h"
 #include "server/connections.h"
 #include "server/edict_commands.h"
 #include "server/player_commands.h"
@@ -137,6 +138,7 @@ void SV_Init() {
     SV_InitConnections();
     SV_InitSignonCommands();
     SV_InitPlayerCommands();
+    SV_InitCheatCommands();
 
     for (int i = 0; i < MAX_MODELS; ++i) {
         localmodels[i][0] = '*';

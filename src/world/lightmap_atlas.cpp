@@ -169,6 +169,19 @@ void CreateBlockTextures(int index) {
                                           reinterpret_cast<uintptr_t>(indexbytes), flags);
 }
 
+// The style layers, index map and tile bounds live on in their textures and tile buffer (20 MiB a block); only the
+// texels stay for the CPU path.
+void ReleaseUploadedLayers(lightmap_block_t& block) {
+    for (uint8_t*& layer : block.stylelayers) {
+        std::free(layer);
+        layer = nullptr;
+    }
+    std::free(block.indexmap);
+    block.indexmap = nullptr;
+    std::free(block.tilebounds);
+    block.tilebounds = nullptr;
+}
+
 }  // namespace
 
 int AllocBlock(lightmapallocator_t& a, int w, int h, int* x, int* y, bool* added) {
@@ -245,6 +258,7 @@ void R_BuildLightmaps() {
     for (int i = 0; i < static_cast<int>(lightmap_blocks.size()); ++i) {
         CreateBlockTextures(i);
         R_SetupLightmapBlockCompute(i);
+        ReleaseUploadedLayers(lightmap_blocks[i]);
     }
     if (lightmap_blocks.size() > 1)
         Con_DWarning("%i lightmaps exceeds standard limit of 64.\n", static_cast<int>(lightmap_blocks.size()) * 64);

@@ -24,7 +24,8 @@ struct lightmap_block_t {
     int32_t changed;
     uint16_t dirtyrect[4];  // l, t, w, h; empty is 1024, 1024, 0, 0
     VkBuffer tilebuffer;
-    uint8_t* texels;          // RGBA, rows of 1024 texels
+    uint8_t* texels;  // RGBA, rows of 1024 texels
+    // The next three are freed once their textures and tile buffer hold them.
     uint8_t* stylelayers[4];  // R, G, B, 0 per texel
     uint32_t* indexmap;
     float* tilebounds;  // 128 x 128 x 6

@@ -4,6 +4,10 @@
 #include "audio/sound.h"
 #include "core/cvar.h"
 #include "effects/classic_draw.h"
+#include "effects/effect_batches.h"
+#include "effects/effect_sets.h"
+#include "effects/effect_update.h"
+#include "effects/surface_emitters.h"
 #include "models/model.h"
 #include "render/frame.h"
 #include "render/screen_state.h"
@@ -63,6 +67,27 @@ struct pitchscale_t {
     }
     ~pitchscale_t() { entity->angles[PITCH] = pitch; }
 };
+
+// The client time of the previous scene's scripted effects.
+double effects_time;
+
+void DrawScriptedEffects() {
+    PSys_BeginScene();
+    double dt = cl.time - effects_time;
+    dt = dt < 0 ? 0 : dt > 1 ? 1 : dt;
+    effects_time = cl.time;
+    if (r_particles.value == 0) return;
+    if (r_part_rain.value != 0 && r_bruparticles.value != 0) {
+        for (int i = 0; i < cl.numentities; ++i) {
+            const cliententity_t& e = cl.entities[i];
+            if (!e.model || e.model->loadstate != 0 || !e.model->emittertriangles) continue;
+            vec3_t forward, right, up;
+            AnglesToVectors(e.angles, forward, right, up);
+            PSys_EmitSurfaceEffects(e.model, forward, right, up, e.origin, static_cast<float>(dt));
+        }
+    }
+    PSys_DrawParticles(dt);
+}
 
 void DrawViewModel() {
     if (r_drawentities.value == 0 || !R_ViewModelShown()) return;
@@ -128,6 +153,7 @@ void R_RenderScene() {
     DrawLiquids();
     DrawEntities(true);
     R_DrawParticles();
+    DrawScriptedEffects();
     const float nofog[4] = {};
     PushFogValues(nofog);
     DrawViewModel();

@@ -11,6 +11,8 @@
 #include "core/numbers.h"
 #include "effects/classic_draw.h"
 #include "effects/classic_particles.h"
+#include "effects/effect_batches.h"
+#include "effects/effect_sets.h"
 #include "models/alias_model.h"
 #include "models/model.h"
 #include "models/model_table.h"
@@ -204,6 +206,7 @@ void R_SetClearColor() {
 
 void R_Init() {
     Cmd_AddCommand("timerefresh", R_TimeRefresh_f);
+    Cmd_AddCommand("pointfile", R_ReadPointFile_f);
     Cmd_AddCommand("vkmemstats", R_VulkanMemStats_f);
     RegisterCvars();
     if (!host_dedicated) R_InitParticlePool();
@@ -220,6 +223,7 @@ void R_Shutdown() {
     R_FreeLightmapBlocks();
     R_DestroyLightBuffers();
     R_ShutdownParticleDrawing();
+    PSys_DestroyBuffers();
 }
 
 void R_ParseWorldspawn() {
@@ -246,6 +250,7 @@ void R_NewMap() {
     R_ResetLightStyles();
     ClearEntityFragments(world);
     R_ResetParticlePool();
+    PSys_Init();
     if (vulkan_globals.device != VK_NULL_HANDLE) GL_WaitForDeviceIdle();
     R_DestroyBrushVertexBuffer();
     R_BuildLightmaps();

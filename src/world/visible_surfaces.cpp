@@ -64,6 +64,18 @@ bool FacesView(const surface_t* s) {
     return (d < 0) == ((s->flags & SURF_PLANEBACK) != 0);
 }
 
+inline void MarkVisible(surface_t* surface, bool cpupath) {
+    ++r_frame.stats.world_marked;
+    maptexture_t* texture = surface->texinfo->texture;
+    surface->texturechain = static_cast<surface_t*>(texture->chains[0]);
+    texture->chains[0] = surface;
+    if (cpupath)
+        R_UpdateSurfaceLightmap(surface);
+    else if (surface->lightmapblock >= 0)
+        lightmap_blocks[static_cast<size_t>(surface->lightmapblock)].changed = 1;
+    if (texture->warpimage) texture->warpdirty = 1;
+}
+
 }  // namespace
 
 bool R_CullBox(const vec3_t& mins, const vec3_t& maxs) {
@@ -87,19 +99,12 @@ const uint8_t* R_ChooseVisibility(const model_t* world, const bspleaf_t* leaf, c
 }
 
 void R_MarkVisibleSurface(surface_t* surface) {
-    ++r_frame.stats.world_marked;
-    maptexture_t* texture = surface->texinfo->texture;
-    surface->texturechain = static_cast<surface_t*>(texture->chains[0]);
-    texture->chains[0] = surface;
-    if (r_gpulightmapupdate.value == 0)
-        R_UpdateSurfaceLightmap(surface);
-    else if (surface->lightmapblock >= 0)
-        lightmap_blocks[surface->lightmapblock].changed = 1;
-    if (texture->warpimage) texture->warpdirty = 1;
+    MarkVisible(surface, r_gpulightmapupdate.value == 0);
 }
 
 void R_MarkSurfaces(const uint8_t* vis) {
     const model_t* world = cl.worldmodel;
+    const bool cpupath = r_gpulightmapupdate.value == 0;
     // Bits at or above the leaf count are padding of the last byte.
     for (int i = 0; i < world->leafcount; ++i) {
         if (!LeafVisible(vis, i)) continue;
@@ -112,7 +117,7 @@ void R_MarkSurfaces(const uint8_t* vis) {
                 surface_t* surface = &world->surfacelist[leaf->firstmarksurface[j]];
                 if (surface->visframe == r_frame.visnumber) continue;
                 surface->visframe = r_frame.visnumber;
-                if (FacesView(surface)) R_MarkVisibleSurface(surface);
+                if (FacesView(surface)) MarkVisible(surface, cpupath);
             }
         }
         if (leaf->efrags) R_StoreEfrags(&leaf->efrags, r_frame.framenumber);
@@ -147,6 +152,7 @@ void R_BuildSimdArrays(const model_t* world) {
 
 void R_MarkSurfacesSIMD(const uint8_t* vis) {
     const model_t* world = cl.worldmodel;
+    const bool cpupath = r_gpulightmapupdate.value == 0;
     simdarrays_t& a = r_simd_arrays;
     const int surfacebytes = (a.numsurfaces + 7) / 8;
     std::memset(a.visiblebits, 0, static_cast<size_t>(surfacebytes));
@@ -202,6 +208,6 @@ void R_MarkSurfacesSIMD(const uint8_t* vis) {
         }
         bits &= front;
         for (int k = 0; k < 8; ++k)
-            if (bits & (1 << k)) R_MarkVisibleSurface(&world->surfacelist[g * 8 + k]);
+            if (bits & (1 << k)) MarkVisible(&world->surfacelist[g * 8 + k], cpupath);
     }
 }

@@ -225,4 +225,43 @@ TEST_F(SignonCommand, KillAndPause) {
                                        21));
 }
 
+TEST_F(SignonCommand, CheatsChangeTheSendersPlayer) {
+    SpawnBoth();
+    edict_t* player = svs.clients[0].edict;
+    FromClient(0, "god");
+    FromClient(0, "god");
+    FromClient(0, "god 1");
+    FromClient(0, "god 1");
+    EXPECT_EQ(Reliable(0),
+              std::string("\x08godmode ON\n\0\x08godmode OFF\n\0\x08godmode ON\n\0\x08godmode ON\n\0", 53));
+    EXPECT_EQ(ED_Float(player, FIELD_FLAGS), 0x40);
+    EXPECT_EQ(FromClient(0, "god 1 2"), "god [value] : toggle god mode. values: 0 = off, 1 = on\n");
+
+    ED_Float(player, FIELD_MOVETYPE) = 5;  // flying
+    FromClient(0, "noclip 0");
+    EXPECT_EQ(ED_Float(player, FIELD_MOVETYPE), 3);
+    FromClient(0, "setpos 10 20 30");
+    EXPECT_EQ(ED_Float(player, FIELD_MOVETYPE), 8);  // setting a position turns noclip on
+    EXPECT_EQ(ED_Float(player, FIELD_ORIGIN + 2), 30);
+    SpawnBoth();
+    FromClient(0, "setpos 1 2");
+    EXPECT_NE(Reliable(0).find("current values:\n\0\x08   10 20 30 0 0 0\n"), std::string::npos);
+
+    SpawnBoth();
+    FromClient(0, "ping");
+    EXPECT_EQ(Reliable(0), std::string("\x08"
+                                       "Client ping times:\n\0",
+                                       21));  // bots have no ping
+
+    {
+        ActiveKCVM active(&sv.kcvm);
+        sv.kcvm.globals[GLOBAL_DEATHMATCH].f = 1;
+    }
+    SpawnBoth();
+    EXPECT_EQ(FromClient(0, "god 0 0"), "");
+    FromClient(0, "god");
+    EXPECT_EQ(Reliable(0), "");
+    EXPECT_EQ(ED_Float(player, FIELD_FLAGS), 0x40);
+}
+
 }  // namespace

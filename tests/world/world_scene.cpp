@@ -8,6 +8,7 @@
 #include "core/cmd.h"
 #include "core/cvar.h"
 #include "core/hunk.h"
+#include "effects/effect_sets.h"
 #include "kit/image_files.h"
 #include "kit/map_builder.h"
 #include "models/hooks.h"
@@ -106,6 +107,7 @@ WorldScene::WorldScene(int width, int height, const std::vector<kit::PackEntry>&
     model_hooks.LoadImageFile = Image_LoadImage;
     model_hooks.Palette = Palette;
     Mod_Init();
+    PSys_RegisterCvarsAndCommands();
     R_Init();
     Cmd_AddCommand("screenshot", SCR_ScreenShot_f);
     render_hooks.UpdateScreen = DrawFrame;

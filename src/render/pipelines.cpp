@@ -281,7 +281,10 @@ void CreateBasicPipelines() {
     SetDepth(false, false);
     SetBlend(true);
     CreateScenePair(g.basic_notex_blend_pipeline);
+    // The screen tint is drawn over the finished view, among the 2D layers.
+    SetUIRenderPass();
     CreateGraphics(g.fullscreen_blend_pipeline, g.basic_pipeline_layout);
+    SetSceneRenderPass();
 
     SetShaders(SHADER_BASIC_VERT, SHADER_BASIC_FRAG);
     CreateScenePair(g.basic_blend_pipeline);

@@ -64,9 +64,11 @@ struct ClientGame {
         arguments.insert(arguments.begin(), {"-width", "320", "-height", "240", "-window"});
         // The driver and the layer keep allocations until the process ends. The driver is loaded from the start, so
         // that the loader's unloading of it leaves its frames nameable; the program's own leaks still count.
-        return StartHalvern(game, arguments,
-                            {"LD_PRELOAD=libvulkan_lvp.so", "ASAN_OPTIONS=verify_asan_link_order=0",
-                             "LSAN_OPTIONS=suppressions=" + (harness.scratch.path / "lsan.supp").string()});
+        return StartHalvern(
+            game, arguments,
+            {"LD_PRELOAD=libvulkan_lvp.so " + (SampleGame().parent_path() / "tests/halvern_layer_pin.so").string(),
+             "ASAN_OPTIONS=verify_asan_link_order=0",
+             "LSAN_OPTIONS=suppressions=" + (harness.scratch.path / "lsan.supp").string()});
     }
 
     void Write(const std::string& name, const std::string& text) { harness.scratch.Write("game/" + name, text); }

@@ -15,6 +15,7 @@
 #include "builtins/message_builtins.h"
 #include "builtins/model_builtins.h"
 #include "builtins/movement_builtins.h"
+#include "builtins/player_info_builtins.h"
 #include "builtins/precache_builtins.h"
 #include "builtins/registry.h"
 #include "builtins/sound_builtins.h"
@@ -22,6 +23,7 @@
 #include "builtins/standard_builtins.h"
 #include "builtins/string_buffers.h"
 #include "builtins/string_builtins.h"
+#include "builtins/temp_entity_builtins.h"
 #include "builtins/tokenize.h"
 #include "builtins/trace_builtins.h"
 #include "builtins/world_builtins.h"
@@ -49,7 +51,7 @@ constexpr extbuiltin_t ServerOnly(const char* name, builtin_t function, int32_t 
 }
 
 // Numberless rows are numbered by their place among all rows, so every numberless name keeps its place here
-// from the start; infokeyf has no function until the server's client slots exist.
+// from the start.
 extbuiltin_t extension_rows[] = {
     Both("vectoangles2", PF_vectoangles2, 51, "vector(vector fwd, optional vector up) vectoangles2"),
     Both("sin", PF_sin, 60, "float(float angle) sin"),
@@ -59,8 +61,10 @@ extbuiltin_t extension_rows[] = {
     Both("etos", PF_etos, 65, "string(entity ent) etos"),
     Both("etof", PF_num_for_edict, 0, "float(entity ent) etof"),
     Both("ftoe", PF_edict_num, 0, "entity(float num) ftoe"),
-    {"infokeyf", nullptr, nullptr, 0, "float(entity ent, string key) infokeyf", nullptr, 0},
+    ServerOnly("infokey", PF_infokey, 80, "string(entity ent, string key) infokey"),
+    ServerOnly("infokeyf", PF_infokeyf, 0, "float(entity ent, string key) infokeyf"),
     Both("stof", PF_stof, 81, "float(string s) stof"),
+    ServerOnly("multicast", PF_multicast, 82, "void(vector where, float set) multicast"),
     Both("tracebox", PF_tracebox, 90,
          "void(vector start, vector mins, vector maxs, vector end, float nomonsters, entity ent) tracebox"),
     Both("randomvec", PF_randomvec, 91, "vector() randomvec"),
@@ -84,6 +88,7 @@ extbuiltin_t extension_rows[] = {
     Both("strunzone", PF_strunzone, 119, "void(string s) strunzone"),
     Both("tokenize_menukc", PF_tokenize, 0, "float(string s) tokenize_menukc"),
     Both("bitshift", PF_bitshift, 218, "float(float number, float quantity) bitshift"),
+    ServerOnly("te_lightningblood", PF_te_lightningblood, 219, "void(vector org) te_lightningblood"),
     Both("strstrofs", PF_strstrofs, 221, "float(string s1, string sub, optional float startidx) strstrofs"),
     Both("str2chr", PF_str2chr, 222, "float(string str, float index) str2chr"),
     Both("chr2str", PF_chr2str, 223, "string(float chr, ...) chr2str"),
@@ -98,6 +103,9 @@ extbuiltin_t extension_rows[] = {
     Both("strncasecmp", PF_strncasecmp, 230,
          "float(string s1, string s2, float len, optional float s1ofs, optional float s2ofs) strncasecmp"),
     Both("strtrim", PF_strtrim, 0, "string(string s) strtrim"),
+    ServerOnly("clientstat", PF_clientstat, 232, "void(float num, float type, .void fld) clientstat"),
+    ServerOnly("isbackbuffered", PF_isbackbuffered, 234, "float(entity player) isbackbuffered"),
+    ServerOnly("te_bloodkx", PF_te_bloodkx, 239, "void(vector org, float count) te_bloodkx"),
     Both("checkpvs", PF_checkpvs, 240, "float(vector viewpos, entity entity) checkpvs"),
     Both("mod", PF_mod, 245, "float(float a, float n) mod"),
     Both("stoi", PF_stoi, 259, "int(string s) stoi"),
@@ -121,6 +129,29 @@ extbuiltin_t extension_rows[] = {
     Both("findchain", PF_findchain, 402, "entity(.string fld, string match, optional .entity chainfield) findchain"),
     Both("findchainfloat", PF_findchainfloat, 403,
          "entity(.float fld, float match, optional .entity chainfield) findchainfloat"),
+    ServerOnly("te_blood", PF_te_blood, 405, "void(vector org, vector dir, float count) te_blood"),
+    ServerOnly("te_particlerain", PF_sv_te_particlerain, 409,
+               "void(vector mincorner, vector maxcorner, vector vel, float howmany, float color) te_particlerain"),
+    ServerOnly("te_particlesnow", PF_sv_te_particlesnow, 410,
+               "void(vector mincorner, vector maxcorner, vector vel, float howmany, float color) te_particlesnow"),
+    Each("te_gunshot", PF_sv_te_gunshot, PF_cl_te_gunshot, 418, "void(vector org, optional float count) te_gunshot"),
+    Each("te_spike", PF_sv_te_spike, PF_cl_te_spike, 419, "void(vector org) te_spike"),
+    Each("te_superspike", PF_sv_te_superspike, PF_cl_te_superspike, 420, "void(vector org) te_superspike"),
+    Each("te_explosion", PF_sv_te_explosion, PF_cl_te_explosion, 421, "void(vector org) te_explosion"),
+    Each("te_tarexplosion", PF_sv_te_tarexplosion, PF_cl_te_tarexplosion, 422, "void(vector org) te_tarexplosion"),
+    Each("te_wizspike", PF_sv_te_wizspike, PF_cl_te_wizspike, 423, "void(vector org) te_wizspike"),
+    Each("te_knightspike", PF_sv_te_knightspike, PF_cl_te_knightspike, 424, "void(vector org) te_knightspike"),
+    Each("te_lavasplash", PF_sv_te_lavasplash, PF_cl_te_nothing, 425, "void(vector org) te_lavasplash"),
+    Each("te_teleport", PF_sv_te_teleport, PF_cl_te_nothing, 426, "void(vector org) te_teleport"),
+    Each("te_explosion2", PF_sv_te_explosion2, PF_cl_te_explosion2, 427,
+         "void(vector org, float color, float colorlength) te_explosion2"),
+    Each("te_lightning1", PF_sv_te_lightning1, PF_cl_te_lightning1, 428,
+         "void(entity own, vector start, vector end) te_lightning1"),
+    Each("te_lightning2", PF_sv_te_lightning2, PF_cl_te_lightning2, 429,
+         "void(entity own, vector start, vector end) te_lightning2"),
+    Each("te_lightning3", PF_sv_te_lightning3, PF_cl_te_lightning3, 430,
+         "void(entity own, vector start, vector end) te_lightning3"),
+    Each("te_beam", PF_sv_te_beam, PF_cl_te_beam, 431, "void(entity own, vector start, vector end) te_beam"),
     Both("vectorvectors", PF_vectorvectors, 432, "void(vector dir) vectorvectors"),
     Both("getsurfacenumpoints", PF_getsurfacenumpoints, 434, "float(entity e, float s) getsurfacenumpoints"),
     Both("getsurfacepoint", PF_getsurfacepoint, 435, "vector(entity e, float s, float n) getsurfacepoint"),
@@ -168,6 +199,8 @@ extbuiltin_t extension_rows[] = {
     Both("strtolower", PF_strtolower, 480, "string(string s) strtolower"),
     Both("strtoupper", PF_strtoupper, 481, "string(string s) strtoupper"),
     Both("cvar_defstring", PF_cvar_defstring, 482, "string(string name) cvar_defstring"),
+    Each("pointsound", PF_sv_pointsound, PF_cl_pointsound, 483,
+         "void(vector origin, string sample, float volume, float attenuation) pointsound"),
     Both("strreplace", PF_strreplace, 484, "string(string search, string replace, string subject) strreplace"),
     Both("strireplace", PF_strireplace, 485, "string(string search, string replace, string subject) strireplace"),
     Both("getsurfacepointattribute", PF_getsurfacepointattribute, 486,

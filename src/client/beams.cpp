@@ -8,8 +8,12 @@
 #include "core/host_state.h"
 #include "core/numbers.h"
 #include "core/random.h"
+#include "effects/effect_sets.h"
+#include "effects/effect_spawn.h"
+#include "effects/effect_types.h"
 #include "scene/client_state.h"
 #include "scene/entities.h"
+#include "scene/line_trace.h"
 
 namespace {
 
@@ -78,10 +82,22 @@ bool AddBeamSegments(clientbeam_t& beam) {
     return true;
 }
 
+// The end effect where the beam, a little longer, meets something; the trace is skipped when no effect would run.
+void BeamImpact(const char* endeffect, const vec3_t& start, const vec3_t& end) {
+    if (r_bruparticles.value == 0 || !cl.worldmodel) return;
+    const int type = PSys_FindType(endeffect);
+    if (type < 0) return;
+    vec3_t direction = end - start;
+    VectorNormalizeInPlace(direction);
+    vec3_t impact, normal;
+    if (CL_TraceLine(start, end + 4.0f * direction, impact, normal) < 1.0f)
+        PSys_RunEffect(impact, &normal, 1, type, nullptr);
+}
+
 }  // namespace
 
 void CL_SpawnBeam(model_t* model, const char* endeffect, int owner, const vec3_t& start, const vec3_t& end) {
-    (void)endeffect;
+    BeamImpact(endeffect, start, end);
     clientbeam_t* beam = BeamSlot(owner);
     if (!beam) {
         if (realtime - lastoverflow >= OVERFLOW_NOTICE_INTERVAL) {

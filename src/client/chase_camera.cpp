@@ -15,6 +15,7 @@ namespace {
 
 constexpr uint32_t CHASE_MASK = 260;
 constexpr float PI = 3.14159265358979323846f;
+constexpr float VERTICAL_TOLERANCE = 0.01f;
 
 // Where a line through the world's first hull stops; the end itself when it hits nothing.
 vec3_t TraceEnd(const vec3_t& start, const vec3_t& end) {
@@ -45,8 +46,10 @@ void Chase_PlaceCamera() {
     const vec3_t d = TraceEnd(eye, eye + forward * 4096.0f) - vieworg;
 
     vec3_t angles = {{0, 0, 0}};
+    // Looking straight up or down leaves a rounding error's worth of horizontal direction, which would otherwise
+    // turn the camera half round.
     const float horizontal = std::sqrt(d[0] * d[0] + d[1] * d[1]);
-    if (horizontal != 0) {
+    if (horizontal > VERTICAL_TOLERANCE) {
         angles[PITCH] = -std::atan2(d[2], horizontal) * 180.0f / PI;
         angles[YAW] = std::atan2(d[1], d[0]) * 180.0f / PI;
     } else {

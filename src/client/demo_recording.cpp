@@ -107,7 +107,9 @@ void WriteStatistic(sizebuf_t* buffer, int index) {
     const int32_t value = cl.stats[index];
     const float fvalue = cl.statfloats[index];
     if (value == 0 && fvalue == 0) return;
-    if (static_cast<double>(fvalue) != static_cast<double>(value) && value >= 0 && value <= 0xFFFFFF) {
+    // The float message is refused on playback without extensions; the integer then stands for it.
+    if (cl.extensions2 && static_cast<double>(fvalue) != static_cast<double>(value) && value >= 0 &&
+        value <= 0xFFFFFF) {
         MSG_WriteByte(buffer, svcbru_updatestatfloat);
         MSG_WriteByte(buffer, index);
         MSG_WriteFloat(buffer, fvalue);

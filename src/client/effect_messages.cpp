@@ -62,7 +62,10 @@ void CL_ParsePrecache() {
             if (!name[0]) {
                 cl.effectprecache[index] = {nullptr, -1};
             } else {
-                cl.effectprecache[index] = {HunkCopy(name), -1};
+                // A name sent again keeps its copy, so that repeats cannot use the hunk up.
+                const char* old = cl.effectprecache[index].name;
+                char* copy = old && std::strcmp(old, name) == 0 ? cl.effectprecache[index].name : HunkCopy(name);
+                cl.effectprecache[index] = {copy, PSys_FindType(name)};
             }
             break;
         case PRECACHE_SOUND: cl.soundprecache[index] = S_PrecacheSound(name); break;

@@ -1,9 +1,14 @@
 #include "client/entity_deltas.h"
 
+#include "client/local_server.h"
 #include "core/console.h"
 #include "core/errors.h"
 #include "core/message.h"
 #include "core/protocol.h"
+#include "vm/edict.h"
+#include "vm/kcvm.h"
+#include "vm/progs.h"
+#include "vm/vm_strings.h"
 
 namespace {
 
@@ -41,10 +46,30 @@ uint16_t ReadSmall(uint32_t bits) {
     return static_cast<uint16_t>(MSG_ReadByte());
 }
 
+// With the server in this program, the message names what the server has in that slot.
+void ReportNewEntity(int entnum) {
+    if (!CL_LocalServerActive()) {
+        Con_DPrintf("New entity %i without reset\n", entnum);
+        return;
+    }
+    const auto report = [entnum] {
+        edict_t* ed = EDICT_NUM(entnum);
+        Con_DPrintf("New entity %i(%s / %s) without reset\n", entnum, PR_GetString(ED_Int(ed, FIELD_CLASSNAME)),
+                    PR_GetString(ED_Int(ed, FIELD_MODEL)));
+    };
+    // Read inside the server's own tick (a test's, or a demo's replay) the server's program is already active.
+    if (pr_current_vm == CL_LocalServerVM()) {
+        report();
+        return;
+    }
+    ActiveKCVM active(CL_LocalServerVM());
+    report();
+}
+
 const entitystate_t& StartState(int entnum, uint32_t bits, const entitystate_t* previous, const entitystate_t& base) {
     if (bits & UF_RESET) return base;
     if (previous) return *previous;
-    Con_DPrintf("New entity %i without reset\n", entnum);
+    ReportNewEntity(entnum);
     return nullentitystate;
 }
 

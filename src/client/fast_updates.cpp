@@ -207,6 +207,9 @@ void CL_ParseFastUpdate(int lowbits) {
     if (modelindex < 0 || modelindex >= MAX_MODELS) Host_Error("CL_ParseModel: bad modnum");
     entity->state.modelindex = static_cast<uint16_t>(modelindex);
     entity->state.frame = static_cast<uint16_t>(entity->frame);
+    entity->state.skin = static_cast<uint8_t>(entity->skin);
+    entity->state.effects = static_cast<uint32_t>(entity->effects);
+    entity->state.alpha = entity->alpha;
 
     model_t* model = cl.modelprecache[modelindex];
     if (model != entity->model) {

@@ -161,6 +161,12 @@ void IN_Init() {
     IN_StartupControllers();
 }
 
+void IN_Shutdown() {
+    IN_DeactivateMouse(true);
+    IN_ShutdownControllers();
+    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+}
+
 void IN_UpdateTextInput() {
     const bool wanted = Key_WantsTextInput();
     if (wanted == text_input_on) return;

@@ -12,6 +12,8 @@ extern cvar_t in_debugkeys;
 // After the video layer: sets text input as the key handling wants it now, registers the cvars, captures the
 // mouse and opens a game controller.
 void IN_Init();
+// Releases the mouse and quits the game-controller subsystem.
+void IN_Shutdown();
 // Starts or stops SDL text input when what the key handling wants has changed.
 void IN_UpdateTextInput();
 // Handles every pending event.

@@ -1,5 +1,6 @@
 #include "client/interpolation.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -10,6 +11,10 @@
 #include "core/numbers.h"
 #include "core/random.h"
 #include "effects/classic_particles.h"
+#include "effects/effect_sets.h"
+#include "effects/effect_spawn.h"
+#include "effects/effect_trails.h"
+#include "effects/effect_types.h"
 #include "models/model.h"
 #include "models/vertex_normals.h"
 #include "scene/client_state.h"
@@ -42,6 +47,7 @@ struct frameoptions_t {
 };
 
 float lerpfrac = 1.0f;
+float lerpframetime;
 frameoptions_t options;
 
 // Angular speeds of the particle field's 162 points, chosen once for the whole run.
@@ -180,16 +186,61 @@ constexpr flagtrail_t flagtrails[] = {
     {MF_TRACER3, TRAIL_VOORTRAIL},
 };
 
+// The scripted effect type of the server's effect number, or -1.
+int PrecachedEffect(unsigned number) {
+    return number < static_cast<unsigned>(MAX_PARTICLETYPES) ? cl.effectprecache[number].index : -1;
+}
+
+void ScriptedTrail(cliententity_t& entity, int num, const vec3_t& trailstart, int type) {
+    if (r_bruparticles.value == 0 || !PSys_IsDefined(type)) return;
+    type = PSys_LiquidSwitch(type, trailstart);
+    if (!PSys_IsDefined(type)) return;
+    PSys_RunTrail(trailstart, entity.origin, type, lerpframetime, &entity.trailslot, num);
+}
+
 void Trails(cliententity_t& entity, int num, vec3_t trailstart) {
     if (cl.paused) return;
-    // Scripted trails belong to the effect system; a classic trail is chosen by the model's flags.
-    if (entity.state.traileffectnum != 0 || entity.model->traileffectnum >= 0) return;
+    const unsigned named = entity.state.traileffectnum;
+    const int type = named != 0 && named < static_cast<unsigned>(MAX_PARTICLETYPES) ? PrecachedEffect(named)
+                                                                                    : entity.model->traileffectnum;
+    if (type >= 0) {
+        ScriptedTrail(entity, num, trailstart, type);
+        return;
+    }
     for (const flagtrail_t& flag : flagtrails) {
         if (!(entity.model->modelflags & flag.modelflag)) continue;
         R_ParticleTrail(trailstart, entity.origin, flag.trail);
         if (flag.modelflag == MF_ROCKET) EntityLight(num, entity.origin, 200, 0.01);
         return;
     }
+}
+
+// The entity's forward direction, turned the way alias models carry their pitch.
+vec3_t EmitForward(const cliententity_t& entity) {
+    vec3_t forward, right, up;
+    AnglesToVectors(entity.angles, forward, right, up);
+    if (entity.model->modeltype == MODEL_ALIAS) forward[2] = -forward[2];
+    return forward;
+}
+
+void Emitters(cliententity_t& entity) {
+    if (entity.state.emiteffectnum != 0) {
+        const vec3_t direction = EmitForward(entity);
+        PSys_RunEffect(entity.origin, &direction, lerpframetime, PrecachedEffect(entity.state.emiteffectnum),
+                       &entity.emitslot);
+        return;
+    }
+    const model_t& model = *entity.model;
+    if (model.emiteffectnum < 0) return;
+    vec3_t direction;
+    if (model.modelflags & MODEL_EFFECTFORWARDS) {
+        direction = EmitForward(entity);
+    } else {
+        vec3_t forward, right, up;
+        AnglesToVectors(entity.angles, forward, right, up);
+        direction = -up;
+    }
+    PSys_RunEffect(entity.origin, &direction, lerpframetime, model.emiteffectnum, &entity.emitslot);
 }
 
 // Whether the entity is drawn: an emit-only model shows its effect and nothing else; the player's own entity
@@ -218,6 +269,7 @@ void PlaceEntity(cliententity_t& entity, int num, float rotation) {
     EffectLights(entity, num);
     Trails(entity, num, trailstart);
     entity.resetlerp = 0;
+    Emitters(entity);
     if (Listed(entity, num)) CL_AddVisibleEntity(&entity);
 }
 
@@ -272,6 +324,7 @@ int CL_LerpEntityPose(const cliententity_t& entity, vec3_t& origin, vec3_t& angl
 void CL_UpdateVisibleEntities() {
     options = ReadFrameOptions();
     ComputeFraction();
+    lerpframetime = static_cast<float>(std::clamp(cl.time - cl.oldtime, 0.0, 0.1));
     PrepareVisibleList();
     LerpPlayerMotion();
     const float rotation = RotationAngle();

@@ -5,3 +5,7 @@
 bool CL_LocalServerActive() {
     return sv.active != 0;
 }
+
+kcvm_t* CL_LocalServerVM() {
+    return &sv.kcvm;
+}

@@ -4,3 +4,7 @@
 
 // A local server is running a level.
 bool CL_LocalServerActive();
+
+struct kcvm_t;
+// The local server's script instance, for code that reads its edicts.
+kcvm_t* CL_LocalServerVM();

@@ -1,13 +1,21 @@
 #include "client/temp_entities.h"
 
+#include <algorithm>
+#include <cstdio>
+
 #include "audio/sound.h"
 #include "client/beams.h"
 #include "client/interpolation.h"
 #include "core/errors.h"
 #include "core/message.h"
+#include "core/numbers.h"
 #include "core/protocol.h"
 #include "core/random.h"
 #include "effects/classic_particles.h"
+#include "effects/effect_pools.h"
+#include "effects/effect_sets.h"
+#include "effects/effect_spawn.h"
+#include "effects/effect_types.h"
 #include "models/model_table.h"
 #include "scene/client_state.h"
 #include "scene/dynamic_lights.h"
@@ -103,8 +111,15 @@ void ColouredExplosion(const vec3_t& origin, int colourstart, int colourcount) {
     }
 }
 
-void SpikeParticles(const vec3_t& origin, int colour, int count) {
-    R_RunParticleEffect(origin, vec3_origin, colour, count);
+// True when the scripted effect of that name ran; otherwise the caller runs the classic one.
+bool TryEffect(const char* name, const vec3_t& origin, float count = 1) {
+    if (r_bruparticles.value == 0) return false;
+    const int type = PSys_FindType(name);
+    return type >= 0 && PSys_RunEffect(origin, nullptr, count, type, nullptr) == 0;
+}
+
+void SpikeParticles(const char* name, const vec3_t& origin, int colour, int count, float scriptedcount = 1) {
+    if (!TryEffect(name, origin, scriptedcount)) R_RunParticleEffect(origin, vec3_origin, colour, count);
 }
 
 void PointEffect(uint8_t type) {
@@ -117,47 +132,83 @@ void PointEffect(uint8_t type) {
     if (!HaveWorld()) return;
     switch (type) {
         case TE_SPIKE:
-            SpikeParticles(origin, 0, 10);
+            SpikeParticles("TE_SPIKE", origin, 0, 10);
             SpikeSound(origin);
             break;
         case TE_SUPERSPIKE:
-            SpikeParticles(origin, 0, 20);
+            SpikeParticles("TE_SUPERSPIKE", origin, 0, 20);
             SpikeSound(origin);
             break;
-        case TE_GUNSHOT: SpikeParticles(origin, 0, 20); break;
+        case TE_GUNSHOT: SpikeParticles("TE_GUNSHOT", origin, 0, 20, 20); break;
         case TE_EXPLOSION:
-            R_ParticleExplosion(origin);
+            if (!TryEffect("TE_EXPLOSION", origin)) R_ParticleExplosion(origin);
             ExplosionLight(origin);
             PlaySound(SND_REXP3, origin);
             break;
-        case TE_EXPLOSION2:
-            ColouredExplosion(origin, colourstart & 0xFF, colourcount & 0xFF);
+        case TE_EXPLOSION2: {
+            char name[64];
+            std::snprintf(name, sizeof name, "TE_EXPLOSION2_%i_%i", colourstart & 0xFF, colourcount & 0xFF);
+            if (!TryEffect(name, origin)) ColouredExplosion(origin, colourstart & 0xFF, colourcount & 0xFF);
             ExplosionLight(origin);
             PlaySound(SND_REXP3, origin);
             break;
+        }
         case TE_TAREXPLOSION:
-            R_BlobExplosion(origin);
+            if (!TryEffect("TE_TAREXPLOSION", origin)) R_BlobExplosion(origin);
             PlaySound(SND_REXP3, origin);
             break;
         case TE_WIZSPIKE:
-            SpikeParticles(origin, 16, 30);
+            SpikeParticles("TE_WIZSPIKE", origin, 16, 30);
             PlaySound(SND_WIZHIT, origin);
             break;
         case TE_KNIGHTSPIKE:
-            SpikeParticles(origin, 224, 20);
+            SpikeParticles("TE_KNIGHTSPIKE", origin, 224, 20);
             PlaySound(SND_KNIGHTHIT, origin);
             break;
-        case TE_LAVASPLASH: R_SpawnLavaSplash(origin); break;
-        case TE_TELEPORT: R_SpawnTeleportSplash(origin); break;
+        case TE_LAVASPLASH:
+            if (!TryEffect("TE_LAVASPLASH", origin)) R_SpawnLavaSplash(origin);
+            break;
+        case TE_TELEPORT:
+            if (!TryEffect("TE_TELEPORT", origin)) R_SpawnTeleportSplash(origin);
+            break;
         default: break;
     }
 }
 
-void Precipitation() {
-    for (int i = 0; i < 6; i++) MSG_ReadCoord(cl.protocolflags);  // mins, maxs
-    for (int i = 0; i < 3; i++) MSG_ReadCoord(cl.protocolflags);  // velocity
-    MSG_ReadShort();                                              // count, unsigned on the wire
-    MSG_ReadByte();                                               // colour
+// The rain or snow type for the colour: its own, else the plain one or the default effect recoloured.
+int PrecipitationType(const char* kind, int colour) {
+    char name[64];
+    std::snprintf(name, sizeof name, "te_%s_%i", kind, colour);
+    const int own = PSys_FindType(name);
+    if (own >= 0 && own < part_numtypes) return own;
+    std::snprintf(name, sizeof name, "te_%s", kind);
+    int type = PSys_FindType(name);
+    if (type < 0 || type >= part_numtypes) type = part_defaulteffect;
+    if (type < 0 || type >= part_numtypes) return -1;
+    PSys_Type(type).colorindex = colour;
+    return type;
+}
+
+// Particles at random points of the box, falling along the velocity, as many as the type's count says per unit.
+void Precipitation(const char* kind) {
+    vec3_t mins, maxs, velocity;
+    for (int i = 0; i < 3; i++) mins[i] = MSG_ReadCoord(cl.protocolflags);
+    for (int i = 0; i < 3; i++) maxs[i] = MSG_ReadCoord(cl.protocolflags);
+    for (int i = 0; i < 3; i++) velocity[i] = MSG_ReadCoord(cl.protocolflags);
+    const int count = MSG_ReadShort() & 0xFFFF;  // the server writes up to 65535
+    const int colour = MSG_ReadByte();
+    if (!HaveWorld()) return;
+    const int type = PrecipitationType(kind, colour);
+    if (type < 0) return;
+    const float density = PSys_Type(type).count;
+    if (!(density > 0)) return;
+    // No more points than the pool has particles, however dense the type.
+    const int points = std::min(FloatToInt<int>(count * density), static_cast<int>(part_pools.particles.size()));
+    for (int i = 0; i < points && part_pools.freeparticles; i++) {
+        vec3_t point;
+        for (int k = 0; k < 3; k++) point[k] = mins[k] + COM_Rand() / 32767.0f * (maxs[k] - mins[k]);
+        PSys_RunEffect(point, &velocity, 1 / density, type, nullptr);
+    }
 }
 
 }  // namespace
@@ -185,8 +236,8 @@ void CL_ParseTEnt() {
         case TE_LAVASPLASH:
         case TE_TELEPORT:
         case TE_EXPLOSION2: PointEffect(static_cast<uint8_t>(type)); return;
-        case TE_PARTICLERAIN:
-        case TE_PARTICLESNOW: Precipitation(); return;
+        case TE_PARTICLERAIN: Precipitation("rain"); return;
+        case TE_PARTICLESNOW: Precipitation("snow"); return;
         default: Host_Error("CL_ParseTEnt: bad type");
     }
 }

@@ -61,10 +61,28 @@ void Redirect(const char* text) {
     redirect_buffer[redirect_length] = '\0';
 }
 
+// Servers and demos print text of their own, and the terminal must not take their control bytes for commands.
+void PrintToSystem(const char* text) {
+    char clean[1024];
+    size_t used = 0;
+    for (const char* c = text; *c; ++c) {
+        const auto byte = static_cast<unsigned char>(*c);
+        if ((byte < 32 && byte != '\n' && byte != '\t') || byte == 127) continue;
+        clean[used++] = *c;
+        if (used == sizeof clean - 1) {
+            clean[used] = 0;
+            Sys_Printf("%s", clean);
+            used = 0;
+        }
+    }
+    clean[used] = 0;
+    if (used) Sys_Printf("%s", clean);
+}
+
 // The full print path for a text that is already formatted.
 void PrintText(const char* text) {
     if (redirect_flush) Redirect(text);
-    Sys_Printf("%s", text);
+    PrintToSystem(text);
     if (debuglog) {
         std::fputs(text, debuglog);
         std::fflush(debuglog);

@@ -349,6 +349,8 @@ void PSys_UpdateParticles(double dt) {
     f.dt = static_cast<float>(dt);
     f.traces = FloatToInt<int>(r_particle_tracelimit.value);
     PSys_RefreshTypes();
+    // One update is one scene's geometry, whatever the caller did before.
+    PSys_BeginGeometry(part_geometry);
     part_geometry.vieworg = r_camera.vieworg;
     part_geometry.forward = r_camera.forward;
     part_geometry.up15 = r_camera.up * 1.5f;

@@ -31,12 +31,21 @@
 #include "scene/client_state.h"
 #include "scene/dynamic_lights.h"
 #include "server/hooks.h"
+#include "server/physics.h"
 #include "ui/screen.h"
 
 namespace {
 
 bool Connected() {
     return cls.state == CONNSTATE_CONNECTED;
+}
+
+// A demo's pause is the client's own: the server never hears of it.
+bool ToggleDemoPause() {
+    if (!cls.playingdemo) return false;
+    cls.demopauseflag = !cls.demopauseflag;
+    cl.paused = !cl.paused;
+    return true;
 }
 
 void ForwardToServer() {
@@ -115,6 +124,7 @@ void Host_InitClient() {
     core_hooks.ForwardToServer = ForwardToServer;
     core_hooks.SignedOn = [] { return cls.signon == 4; };
     server_hooks.LocalClientConnected = Connected;
+    server_hooks.ToggleDemoPause = ToggleDemoPause;
     server_hooks.DisconnectLocalClient = CL_Disconnect;
     server_hooks.ClearClientMapMemory = ClearClientMapMemory;
     server_hooks.NetworkEntityCount = NetworkEntityCount;
@@ -148,6 +158,14 @@ void Host_ClientSendMove() {
 
 void Host_ClientReadFromServer() {
     if (cls.state == CONNSTATE_CONNECTED) CL_ReadFromServer();
+}
+
+// The client-side program moves its own entities with the server's physics, once a frame.
+void Host_ClientRunProgramPhysics() {
+    if (!cl.cskc.progs) return;
+    ActiveKCVM active(&cl.cskc);
+    pr_globals[GLOBAL_FRAMETIME].f = static_cast<float>(host_frametime);
+    SV_Physics();
 }
 
 // Until the client follows a game there is no listener: zero vectors and no leaf.

@@ -8,6 +8,10 @@ void Host_Init();
 void Host_InitLocal();
 // The console commands that steer several layers at once.
 void Host_InitCommands();
+// quit, maps, mods, games, mapname and status.
+void Host_InitInfoCommands();
+// The demo loop's commands and the view-entity commands.
+void Host_InitDemoCommands();
 // `map` and the other commands that start, change and join games.
 void Host_InitMapCommands();
 // `save` and `load` of single-player games.
@@ -27,6 +31,8 @@ void Host_InitClient();
 void Host_ClientGatherInput();
 void Host_ClientSendMove();
 void Host_ClientReadFromServer();
+// The client-side program's own physics, between the ticks and the server's messages.
+void Host_ClientRunProgramPhysics();
 void Host_ClientUpdateAudio();
 // Before `map` spawns its level: the mouse is the game's again, keys go to the game, the plaque goes up.
 void Host_ClientAwaitNewMap();

@@ -176,7 +176,10 @@ void RunFrame(double elapsed) {
     NET_Poll();
     if (!host_dedicated) Host_ClientGatherInput();
     RunNetworkTicks();
-    if (!host_dedicated) Host_ClientReadFromServer();
+    if (!host_dedicated) {
+        Host_ClientRunProgramPhysics();
+        Host_ClientReadFromServer();
+    }
     UpdateScreen();
     if (!host_dedicated) R_UpdateParticles();
     UpdateAudio();

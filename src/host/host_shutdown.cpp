@@ -3,6 +3,7 @@
 #include "audio/music.h"
 #include "audio/sound.h"
 #include "client/history.h"
+#include "client/input_events.h"
 #include "client/window_modes.h"
 #include "core/console.h"
 #include "core/host_state.h"
@@ -30,6 +31,7 @@ void Host_Shutdown() {
         if (con_initialized) Key_WriteHistory();
         BGM_Shutdown();
         S_Shutdown();
+        IN_Shutdown();
         // The models' textures and mesh buffers go while the device they live on is still there.
         Mod_EmptyTable();
         R_Shutdown();

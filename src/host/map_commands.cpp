@@ -19,6 +19,7 @@
 #include "server/hooks.h"
 #include "server/level_spawn.h"
 #include "server/server.h"
+#include "ui/screen.h"
 #include "vm/edict.h"
 #include "vm/interpreter.h"
 #include "vm/kcvm.h"
@@ -61,6 +62,8 @@ void Host_Map_f() {
         ActiveKCVM active(&sv.kcvm);
         SV_SpawnServer(name);
     }
+    // A map that could not be spawned brings no signon to end the loading plaque that a menu may have shown.
+    if (!sv.active) SCR_SetScreenEnabled(true);
     if (!sv.active || host_dedicated) return;
     CL_SetSpawnParms(2);
     Cmd_ExecuteString("connect local", CMDSRC_LOCAL);

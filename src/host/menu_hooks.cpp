@@ -13,6 +13,7 @@ void Host_InitMenus() {
     client_hooks.MenuWantsText = M_WantsTextInput;
     menu_hooks.ServerActive = [] { return sv.active != 0; };
     menu_hooks.MaxClients = [] { return static_cast<int>(svs.maxclients); };
+    menu_hooks.ShowLoadingPlaque = SCR_ShowLoadingPlaque;
     M_Init();
     VID_MenuInit();
 }

@@ -107,11 +107,14 @@ uint32_t ResetBits(uint32_t number, const entitystate_t& state) {
 
 // Writes the record of edict `e` with pending word `w`; the bits the frame logs.
 uint32_t WriteEntry(svclient_t* client, sizebuf_t* msg, uint32_t e, uint32_t w) {
-    if (w & UF_REMOVE) {
+    const visibleentity_t* entry = e ? FindVisible(client, e) : nullptr;
+    if ((w & UF_REMOVE) && !entry) {
         SV_WriteDeltaRemoval(msg, e);
         return UF_REMOVE;
     }
-    const visibleentity_t* entry = FindVisible(client, e);
+    // A lost removal marked again after the merge (a frame that went unacknowledged round the ring) must not
+    // take away an entity that is in view now: it goes as a reset instead.
+    if (w & UF_REMOVE) w = (w & ~(UF_REMOVE | UF_RESET2)) | UF_RESET;
     if (!entry) return 0;
     uint32_t bits;
     uint32_t logged;

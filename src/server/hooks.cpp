@@ -27,5 +27,5 @@ void ReportNotConnected() {
 }  // namespace
 
 serverhooks_t server_hooks = {
-    NoNetworkEntities, NoNetworkEntity, NotConnected, Nothing, Nothing, NoSignon, NoKeys, ReportNotConnected,
+    NoNetworkEntities, NoNetworkEntity, NotConnected, Nothing, Nothing, NoSignon, NoKeys, NoKeys, ReportNotConnected,
 };

@@ -35,6 +35,8 @@ struct serverhooks_t {
     int (*LocalClientSignon)();
     // Whether the local keys go to the game; a single-player game stops while the menu or console has them.
     bool (*LocalKeysInGame)();
+    // `pause` while the local client plays a demo back: toggles the demo's pause; false when no demo plays.
+    bool (*ToggleDemoPause)();
     // `pext` typed at the console: what the local client negotiated, or "Not connected\n".
     void (*ReportLocalProtocols)();
 };

@@ -155,7 +155,10 @@ void StartClientSignons() {
     for (int i = 0; i < svs.maxclients; ++i) {
         current_client = &svs.clients[i];
         current_client->announced = 0;
-        if (current_client->active) SV_SendServerInfo(current_client);
+        if (!current_client->active) continue;
+        SV_SendServerInfo(current_client);
+        // A bot has no sign-on to go through: it stays in the game on the new level.
+        if (!current_client->connection) current_client->spawned = 1;
     }
 }
 

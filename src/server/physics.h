@@ -25,7 +25,6 @@ enum : int {
 enum : int {
     FL_FLY = 0x1,
     FL_SWIM = 0x2,
-    FL_CLIENT = 0x8,
     FL_ONGROUND = 0x200,
     FL_PARTIALGROUND = 0x400,
     FL_WATERJUMP = 0x800,

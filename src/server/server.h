@@ -81,6 +81,7 @@ struct serverstate_t {
     customstat_t custom_stats[MAX_CUSTOM_STATS];
     int32_t num_custom_stats;
     uint32_t pr_effectsmask;
+    int32_t pause_pending;  // the pause state changed since the last tick
 };
 
 struct visibleentity_t {
@@ -135,6 +136,9 @@ struct svclient_t {
     uint32_t last_move_seq;
     double spawn_time;
     int32_t announced;
+    // A new name or colour waits for the tick, which tells every client the last one only.
+    int32_t name_pending;
+    int32_t colors_pending;
 };
 
 struct serverpersistent_t {

@@ -14,8 +14,10 @@
 #include "core/protocol.h"
 #include "platform/system.h"
 #include "server/clients.h"
+#include "server/cheat_commands.h"
 #include "server/connections.h"
 #include "server/edict_commands.h"
+#include "server/player_commands.h"
 #include "server/protocol_settings.h"
 #include "server/server.h"
 #include "server/server_cvars.h"
@@ -135,6 +137,8 @@ void SV_Init() {
     SV_InitServerInfo();
     SV_InitConnections();
     SV_InitSignonCommands();
+    SV_InitPlayerCommands();
+    SV_InitCheatCommands();
 
     for (int i = 0; i < MAX_MODELS; ++i) {
         localmodels[i][0] = '*';

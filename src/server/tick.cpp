@@ -17,6 +17,7 @@
 #include "server/edict_fields.h"
 #include "server/hooks.h"
 #include "server/physics.h"
+#include "server/player_commands.h"
 #include "server/player_move.h"
 #include "server/server.h"
 #include "server/signon.h"
@@ -246,6 +247,7 @@ bool SV_SendClientDatagram() {
 }
 
 void SV_FlushReliableUpdates() {
+    SV_WritePendingPlayerUpdates();
     for (int i = 0; i < svs.maxclients; ++i) {
         svclient_t* client = &svs.clients[i];
         if (!client->edict) continue;

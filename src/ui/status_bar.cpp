@@ -6,7 +6,6 @@
 #include <string>
 
 #include "core/cmd.h"
-#include "core/command_line.h"
 #include "core/filesystem.h"
 #include "core/host_cvars.h"
 #include "core/host_state.h"

@@ -177,3 +177,10 @@ TEST(Console, RedirectCollectsUntilItEnds) {
 }
 
 }  // namespace
+
+TEST(Console, TheSystemOutputGetsNoControlBytes) {
+    CoreFixture core;
+    testing::internal::CaptureStdout();
+    Con_Printf("%s", "\x1b[2J\x02red\tok\x07\x7f\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "[2Jred\tok\n");
+}

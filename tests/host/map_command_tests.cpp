@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/console.h"
 #include "core/errors.h"
 #include "core/name_lists.h"
 #include "dedicated_host.h"
@@ -51,6 +52,12 @@ TEST_F(MapCommand, AnExtensionInsideTheNameStays) {
     const std::string output = Console("map keep1.bsp.old\n");
     EXPECT_NE(output.find("Couldn't spawn server maps/keep1.bsp.old.bsp\n"), std::string::npos) << output;
     EXPECT_EQ(sv.active, 0);
+}
+
+TEST_F(MapCommand, AMapThatCannotSpawnEndsTheLoadingPlaque) {
+    loading_plaque_shown = true;  // shown by the menu that started the game
+    Console("map nosuch\n");
+    EXPECT_FALSE(loading_plaque_shown);
 }
 
 TEST_F(MapCommand, WithoutAMapItTellsWhatRuns) {

@@ -354,10 +354,10 @@ TEST_F(LevelSpawnTest, ConnectedClientsHearOfARespawnAndOfTheShutdown) {
     EXPECT_EQ(svs.clients[0].active, 1);
 
     PR_SwitchKCVM(nullptr);
+    SZ_Clear(&svs.clients[0].reliable);           // the new level's server information, not under test here
     MSG_WriteByte(&svs.clients[0].reliable, 1);  // a pending nop, flushed before the disconnect
     Host_ShutdownServer(false);
-    // The new level asked the slot for its extensions first; the nop follows in the same message.
-    EXPECT_EQ(NextMessage(client), std::vector<uint8_t>({9, 'c', 'm', 'd', ' ', 'p', 'e', 'x', 't', '\n', 0, 1}));
+    EXPECT_EQ(NextMessage(client), std::vector<uint8_t>{1});
     EXPECT_EQ(NextMessage(client), std::vector<uint8_t>{2});
     EXPECT_EQ(svs.clients[0].active, 0);
     EXPECT_EQ(svs.clients[0].connection, nullptr);

@@ -25,6 +25,7 @@ constexpr std::string_view PROGRAM = R"(
 var float thinks;
 var float interval;
 var entity blocked_by;
+var float physics_mode;
 func void count_think() {
     thinks += 1;
     self.frame = self.frame + 1;
@@ -303,6 +304,48 @@ TEST_F(DoorTest, SteadyFramesAllocateNothing) {
     RunFrames(100, 0.05);
     EXPECT_EQ(HeapAllocations(), before);
     EXPECT_GT(GlobalFloat("thinks"), 0);
+}
+
+TEST_F(PhysicsTest, ThePhysicsModeAndTheInstanceDecideWhatRuns) {
+    Start(TestRoom(), PROGRAM);
+    MakeClients(1);
+    edict_t* player = clients[0].edict;
+    ED_Float(player, FIELD_MOVETYPE) = MOVETYPE_NONE;
+    edict_t* ent = Spawn({{0, 150, 100}}, POINT, POINT, SOLID_NOT);
+    ED_Float(ent, FIELD_MOVETYPE) = MOVETYPE_TOSS;
+    ED_Int(ent, FIELD_THINK) = Function("count_think");
+    const struct {
+        kcvmkind_t kind;
+        bool has_mode;
+        float mode;
+        float thinks;
+        bool moved;
+    } cases[] = {
+        {KCVM_SERVER, false, 0, 1, true}, {KCVM_CLIENT, false, 0, 0, false}, {KCVM_SERVER, true, 0, 0, false},
+        {KCVM_CLIENT, true, 1, 1, false}, {KCVM_CLIENT, true, 2, 1, true},   {KCVM_SERVER, true, 7, 1, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.kind << " mode " << c.has_mode << " " << c.mode);
+        test_vm.kind = c.kind;
+        test_vm.extglobals.physics_mode =
+            c.has_mode ? reinterpret_cast<kcvalue_t*>(&GlobalFloat("physics_mode")) : nullptr;
+        if (c.has_mode) GlobalFloat("physics_mode") = c.mode;
+        test_vm.time = 1;
+        GlobalFloat("thinks") = 0;
+        ED_Float(ent, FIELD_NEXTTHINK) = 1;
+        ED_SetVec(ent, FIELD_ORIGIN, {{0, 150, 100}});
+        RunFrames(1, 0.1);
+        EXPECT_EQ(GlobalFloat("thinks"), c.thinks);
+        EXPECT_EQ(ED_Vector(ent, FIELD_ORIGIN)[2] != 100, c.moved);
+        EXPECT_DOUBLE_EQ(test_vm.time, 1.1);
+    }
+
+    // On the client-side program's instance the first edicts are no players: a walking one is an error there.
+    test_vm.kind = KCVM_CLIENT;
+    GlobalFloat("physics_mode") = 2;
+    ED_Float(player, FIELD_MOVETYPE) = MOVETYPE_WALK;
+    EXPECT_EQ(EndGameMessage(SV_Physics), "SV_Physics: bad movetype 3");
+    test_vm.extglobals.physics_mode = nullptr;
 }
 
 }  // namespace

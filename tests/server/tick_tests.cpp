@@ -9,6 +9,7 @@
 #include "core/protocol.h"
 #include "kit/kit_bytes.h"
 #include "net/net.h"
+#include "server/clients.h"
 #include "server/edict_fields.h"
 #include "server/server.h"
 #include "server/server_cvars.h"
@@ -126,6 +127,26 @@ TEST_F(ServerTickTest, MaxplayersKeepsWithinTheSlotsAndSetsTheGameType) {
     EXPECT_NE(core.Run("maxplayers 3\n").find("maxplayers can not be changed while a server is running.\n"),
               std::string::npos);
     EXPECT_EQ(svs.maxclients, 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ServerTickTest, ABotStaysInTheGameAcrossLevelsAndKeepsNoReliableData) {
+    Start({"-listen", "2", "-nolan"});
+    Spawn();
+    svs.clients[1].connection = nullptr;
+    SV_ConnectClient(1);
+    svclient_t* bot = Slot(1);
+    bot->spawned = 1;
+    Tick();
+    EXPECT_EQ(bot->reliable.cursize, 0) << "nothing carries a bot's reliable data away";
+    Spawn();
+    EXPECT_EQ(bot->active, 1);
+    EXPECT_EQ(bot->spawned, 1);
+    Tick();
+    EXPECT_EQ(bot->reliable.cursize, 0);
 }
 
 }  // namespace

@@ -144,3 +144,18 @@ TEST(Client, TheHistoryIsReadAtStartAndWrittenBackAtQuit) {
 }
 
 }  // namespace
+
+TEST(Client, TheMenusLeadFromTheMainMenuToJoiningATypedAddress) {
+    ClientGame client;
+    runninghalvern_t run = client.Start({"+menu_main"});
+    ASSERT_TRUE(WaitForOutput(run, "execing korva.rc\n", 60)) << run.text;
+    // Multiplayer, Join a Game, TCP/IP, then the address row of the LAN configuration.
+    const std::string keys = "xdotool mousemove 640 512 && xdotool key --delay 150 Down Return Return Return Down";
+    ASSERT_EQ(std::system(keys.c_str()), 0);
+    Type("127.0.0.1:9");
+    ASSERT_TRUE(WaitForOutput(run, "trying...\n")) << run.text;
+    ASSERT_TRUE(WaitForOutput(run, "Host_Error: CL_Connect: connect failed\n", 60)) << run.text;
+    Type("quit");
+    EXPECT_EQ(WaitForExit(run), 0) << run.text;
+    EXPECT_EQ(client.harness.Stop(), "");
+}

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <random>
 #include <string>
 #include <thread>
@@ -95,6 +96,55 @@ Bytes Text(const std::string& text) {
 bool Contains(const Bytes& whole, const Bytes& part) {
     return std::search(whole.begin(), whole.end(), part.begin(), part.end()) != whole.end();
 }
+
+// A client of the datagram transport, as far as a sign-on needs one: reliable messages in fragments, each
+// acknowledged, and unreliable messages kept in arrival order.
+struct DatagramClient : Peer {
+    explicit DatagramClient(int server_port) : port(server_port) {}
+
+    void SendReliable(const Bytes& message) {
+        const size_t length = message.size() + 8;
+        const uint32_t sequence = send_sequence++;
+        Bytes packet = {0x00, 0x09, static_cast<uint8_t>(length >> 8), static_cast<uint8_t>(length)};
+        for (int shift = 24; shift >= 0; shift -= 8) packet.push_back(static_cast<uint8_t>(sequence >> shift));
+        Send(port, Concat(packet, message));
+    }
+    void SendCommand(const std::string& line) { SendReliable(Concat({0x04}, Concat(Text(line), {0}))); }
+
+    // Reads until a reliable message ends with `tail` or the time runs out; true when one did.
+    bool WaitForReliable(const Bytes& tail, int milliseconds = 5000) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+        while (std::chrono::steady_clock::now() < end) {
+            const Bytes packet = Receive(100);
+            if (packet.size() < 8) continue;
+            const Bytes body(packet.begin() + 8, packet.end());
+            if (packet[1] & 0x10) {
+                unreliable.push_back(body);
+            } else if (packet[1] & 0x01) {
+                Send(port, {0x00, 0x02, 0x00, 0x08, packet[4], packet[5], packet[6], packet[7]});
+                if (packet[4] != (expected >> 24 & 0xFF) || packet[5] != (expected >> 16 & 0xFF) ||
+                    packet[6] != (expected >> 8 & 0xFF) || packet[7] != (expected & 0xFF))
+                    continue;  // a repeat of a fragment already taken
+                ++expected;
+                assembling = Concat(assembling, body);
+                if (!(packet[1] & 0x08)) continue;
+                const bool done = assembling.size() >= tail.size() &&
+                                  Bytes(assembling.end() - static_cast<long>(tail.size()), assembling.end()) == tail;
+                reliable.push_back(assembling);
+                assembling.clear();
+                if (done) return true;
+            }
+        }
+        return false;
+    }
+
+    int port;
+    uint32_t send_sequence = 0;
+    uint32_t expected = 0;
+    Bytes assembling;
+    std::vector<Bytes> reliable;
+    std::vector<Bytes> unreliable;
+};
 
 struct ServerNetworkTest : testing::Test {
     void StartServer(std::vector<std::string> arguments = {}, const char* slots = nullptr) {
@@ -221,6 +271,13 @@ TEST_F(ServerNetworkTest, TheRemoteConsoleRunsOnlyWithThePassword) {
     EXPECT_TRUE(WaitForOutput(server, "hello from afar"));
     EXPECT_EQ(server.text.find("ran\n"), std::string::npos);
 
+    admin.Send(port, rcon("secret", "status"));
+    const Bytes status = admin.Receive();
+    ASSERT_GE(status.size(), 5u);
+    EXPECT_EQ(status[4], 0x86);
+    EXPECT_TRUE(Contains(status, Text("host:    UNNAMED\n")));
+    EXPECT_TRUE(admin.Receive(300).empty()) << "the whole text in one reply";
+
     // A level change runs after the tick, with no script instance active.
     admin.Send(port, rcon("secret", "changelevel start"));
     admin.Send(port, rcon("secret", "echo after the change"));
@@ -256,6 +313,76 @@ TEST_F(ServerNetworkTest, GarbageOnTheListenSocketHarmsNothing) {
     EXPECT_EQ(accepted.size(), 9u);
     ASSERT_TRUE(SendInput(server, "echo still here\n"));
     EXPECT_TRUE(WaitForOutput(server, "still here")) << server.text;
+}
+
+}  // namespace
+
+namespace {
+
+// The whole sign-on over UDP on every protocol, with and without extensions, up to the first datagrams.
+TEST(ServerSignon, ARemoteClientSignsOnOnEveryProtocolAndGetsUpdates) {
+    const struct {
+        const char* protocol;
+        unsigned ext2;
+        bool deltas;  // entities as replacement deltas, else after svc_time as classic updates
+        Bytes yaw90;  // the move's angles: bytes, or 16 bits each
+    } cases[] = {
+        {"15-", 0, false, {0, 64, 0}},
+        {"666-", 0, false, {0, 0, 0, 0x40, 0, 0}},
+        {"999-", 0, false, {0, 0, 0, 0x40, 0, 0}},
+        {"999+", 0x28, true, {0, 0, 0, 0x40, 0, 0}},
+        {"15+", 0x08, true, {0, 64, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.protocol);
+        ScratchDir game;
+        game.Write("ux1/gfx.wad", empty_wad);
+        WriteStartMap(game);
+        game.Write("ux1/progs.dat", kit::ProgsFromScript(PROGRAM));
+        const int port = FreeUdpPort();
+        runninghalvern_t server = StartHalvern(
+            game.path, {"-dedicated", "-port", std::to_string(port), "+developer", "1", "+sv_protocol", c.protocol});
+        ASSERT_TRUE(WaitForOutput(server, "Server spawned.\n")) << server.text;
+
+        DatagramClient client(port);
+        client.Send(port, ConnectRequest(3));
+        ASSERT_EQ(client.Receive().size(), 9u);
+        if (c.protocol[std::string(c.protocol).size() - 1] == '+') {
+            ASSERT_TRUE(client.WaitForReliable(Concat(Text("\tcmd pext\n"), {0})));
+            client.SendCommand("pext 844452418 " + std::to_string(c.ext2));
+        }
+        EXPECT_TRUE(client.WaitForReliable({25, 1})) << server.text;
+        client.SendCommand("prespawn");
+        EXPECT_TRUE(client.WaitForReliable({25, 2})) << server.text;
+        client.SendCommand("spawn");
+        EXPECT_TRUE(client.WaitForReliable({25, 3})) << server.text;
+        client.SendCommand("begin");
+        client.WaitForReliable({0xFF, 0xFF}, 600);  // the datagrams of the next ticks
+        bool updated = false;
+        for (const Bytes& datagram : client.unreliable)
+            updated = updated || (c.deltas ? Contains(datagram, {86}) : datagram.size() > 5 && datagram[0] == 7);
+        EXPECT_TRUE(updated) << client.unreliable.size();
+
+        // A move that looks east turns the player's view.
+        Bytes move = {0x03};
+        if (c.ext2 & 0x20) move = Concat(move, {1, 0});  // its sequence
+        move = Concat(move, {0, 0, 0x80, 0x3F});         // the client's time, 1.0
+        move = Concat(Concat(move, c.yaw90), {0, 0, 0, 0, 0, 0, 0, 0});
+        const size_t length = move.size() + 8;
+        client.Send(port, Concat({0x00, 0x10, 0x00, static_cast<uint8_t>(length), 0, 0, 0, 0}, move));
+        client.WaitForReliable({0xFF, 0xFF}, 300);
+        ASSERT_TRUE(SendInput(server, "edict 1\n"));
+        ASSERT_TRUE(WaitForOutput(server, "\nv_angle ")) << server.text;
+        ASSERT_TRUE(WaitForOutput(server, "'\n", 5));
+        const size_t at = server.text.find("\nv_angle ") + 1;
+        const std::string line = server.text.substr(at, server.text.find('\n', at) - at);
+        float pitch = -1, yaw = -1, roll = -1;
+        ASSERT_EQ(std::sscanf(line.c_str(), "v_angle '%f %f %f'", &pitch, &yaw, &roll), 3) << line;
+        EXPECT_EQ(yaw, 90) << line;
+
+        SendInput(server, "quit\n");
+        EXPECT_EQ(WaitForExit(server), 0) << server.text;
+    }
 }
 
 }  // namespace

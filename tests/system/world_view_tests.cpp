@@ -33,7 +33,7 @@ TEST(WorldView, TheClientShowsTheStartMapWithoutAValidationMessage) {
     runninghalvern_t run =
         StartHalvern(game,
                      {"-width", "320", "-height", "240", "-window", "-nosound", "+bind", "F12", "screenshot", "+bind",
-                      "F11", "quit", "+map", "start"},
+                      "F11", "\"toggleconsole; quit\"", "+map", "start"},
                      {"LD_PRELOAD=libvulkan_lvp.so " + LayerPin(), "ASAN_OPTIONS=verify_asan_link_order=0",
                       "LSAN_OPTIONS=suppressions=" + (harness.scratch.path / "lsan.supp").string()});
     ASSERT_TRUE(WaitForOutput(run, "entered the game\n", 90)) << run.text;
@@ -41,6 +41,7 @@ TEST(WorldView, TheClientShowsTheStartMapWithoutAValidationMessage) {
     std::this_thread::sleep_for(std::chrono::seconds(3));
     ASSERT_EQ(std::system("xdotool mousemove 640 512 key F12"), 0);
     ASSERT_TRUE(WaitForOutput(run, "Wrote halvern0000.png\n", 60)) << run.text;
+    // Away from the console quit would ask first; at the console it quits at once.
     ASSERT_EQ(std::system("xdotool mousemove 640 512 key F11"), 0);
     EXPECT_EQ(WaitForExit(run), 0) << run.text;
 

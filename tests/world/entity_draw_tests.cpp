@@ -52,14 +52,17 @@ void DrawEntitiesFrame() {
 }
 
 struct EntityScene : WorldScene {
-    EntityScene() {
+    // The lightmaps on the GPU path (the default) or the CPU path; frames are steady from the third on.
+    explicit EntityScene(const char* lightmaps = "r_gpulightmapupdate 1") {
         model_hooks.UploadAliasBuffers = Mesh_UploadAliasBuffers;
         model_hooks.FreeAliasBuffers = Mesh_ReleaseAliasBuffers;
         render_hooks.UpdateScreen = DrawEntitiesFrame;
-        Run("r_gpulightmapupdate 0");
+        Run(lightmaps);
         LoadMap("start");
         drawn.clear();
         Look({{288, -224, 46}}, {{0, 0, 0}});
+        Shot();
+        Shot();
     }
     cliententity_t* Place(int number, const char* model, const vec3_t& origin, const vec3_t& angles = vec3_origin) {
         cliententity_t* e = &cl.entities[number];
@@ -96,8 +99,11 @@ int Changed(const shot_t& a, const shot_t& b, unsigned x0, unsigned y0, unsigned
 
 }  // namespace
 
-TEST(EntityDraw, SampleModelsAndSpritesStandInTheStartRoom) {
-    EntityScene scene;
+namespace {
+
+// The sample's models and the five sprite orientations, drawn and then as wireframes, in one renderer.
+void DrawSampleModels(const char* lightmaps) {
+    EntityScene scene(lightmaps);
     const shot_t empty = scene.Keep("empty.png");
     scene.Place(2, "progs/warden.mdl", {{420, -224, 24}}, {{0, 180, 0}});
     scene.Place(3, "progs/pickup.mdl", {{380, -180, 24}});
@@ -118,6 +124,16 @@ TEST(EntityDraw, SampleModelsAndSpritesStandInTheStartRoom) {
     }
     wireframes = false;
     EXPECT_EQ(scene.Finish(), "");
+}
+
+}  // namespace
+
+TEST(EntityDraw, SampleModelsAndSpritesStandInTheStartRoom) {
+    DrawSampleModels("r_gpulightmapupdate 1");
+}
+
+TEST(EntityDraw, SampleModelsAndSpritesStandInTheStartRoomWithCpuLightmaps) {
+    DrawSampleModels("r_gpulightmapupdate 0");
 }
 
 TEST(EntityDraw, AModelStandingInTheHallIsLitByIt) {

@@ -2,11 +2,19 @@
 
 #include <vector>
 
+#include "core/cvar.h"
+#include "core/host_cvars.h"
+#include "core/host_state.h"
 #include "core/hunk.h"
+#include "effects/effect_pools.h"
+#include "effects/effect_sets.h"
+#include "effects/effect_types.h"
 #include "models/model.h"
+#include "models/model_table.h"
 #include "scene/client_state.h"
 #include "scene/entities.h"
 #include "support/core_fixture.h"
+#include "support/scratch_dir.h"
 #include "world/entity_fragments.h"
 
 namespace {
@@ -134,4 +142,71 @@ TEST_F(FragmentsTest, FragmentsComeFromTheHunk128AtATime) {
     R_AllocEfrag();
     EXPECT_GE(Hunk_LowMark() - oneblock, 2048);
     EXPECT_EQ(cl.numefrags, 129);
+}
+
+namespace {
+
+// A particle system with one per-second emitter type, "drip", at 10 particles a second.
+struct EmitterTest : ::testing::Test {
+    EmitterTest() {
+        dir.Write("ux1/particles/sample.cfg", "r_part drip\n{\n texture x\n count 10\n die 50\n}\n");
+        dir.Write("ux1/default.cfg", "");
+        core.StartFiles(dir.path.string());
+        host_dedicated = true;
+        Cvar_RegisterVariable(&developer);
+        PSys_RegisterCvarsAndCommands();
+        Mod_Init();
+        Cvar_Set("r_particledesc", "sample");
+        PSys_Init();
+        CL_ClearMapRecords(0);
+        CL_GrowVisibleEntities(4);
+        visiblecount = 0;
+        drip = PSys_FindType("drip");
+        model.modeltype = MODEL_BRUSH;
+        model.emiteffectnum = -1;
+    }
+    static int Drops() {
+        int n = 0;
+        for (const partparticle_t* p = PSys_Type(PSys_FindType("drip")).particles; p; p = p->next) ++n;
+        return n;
+    }
+    // One frame 0.1 s after the last, with both leaves visible.
+    void Frame(int number) {
+        cl.oldtime = cl.time;
+        cl.time += 0.1;
+        R_StoreEfrags(&map.leaves[1].efrags, number);
+        R_StoreEfrags(&map.leaves[2].efrags, number);
+    }
+    ScratchDir dir;
+    CoreFixture core;
+    TwoRooms map;
+    model_t model = {};
+    int drip = -1;
+};
+
+}  // namespace
+
+TEST_F(EmitterTest, AnEmitOnlyModelRunsItsEffectInEveryVisibleLeafAndIsNeverDrawn) {
+    ASSERT_GE(drip, 0);
+    model.emiteffectnum = drip;
+    model.modelflags = MODEL_EFFECTREPLACE;
+    cliententity_t fountain = {};
+    fountain.model = &model;
+    map.Link(fountain, 64);  // in both leaves
+    Frame(1);
+    EXPECT_EQ(Drops(), 2);
+    Frame(2);
+    EXPECT_EQ(Drops(), 4);
+    EXPECT_EQ(visiblecount, 0);
+}
+
+TEST_F(EmitterTest, TheStatesEffectComesFromTheClientsTableAndTheEntityIsDrawn) {
+    cl.effectprecache[5] = {nullptr, drip};
+    cliententity_t torch = {};
+    torch.model = &model;
+    torch.state.emiteffectnum = 5;
+    map.Link(torch, 64);
+    Frame(1);
+    EXPECT_EQ(Drops(), 1);
+    EXPECT_EQ(visiblecount, 1);
 }

@@ -1,0 +1,153 @@
+// The server's answers to connectionless packets: connection requests, server, player and rule queries, the
+// remote console and the text queries, on a level with two slots. The first byte makes the server public or not;
+// the rest arrives as one packet on the listen socket. Connections it makes are dropped again afterwards.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "core/command_line.h"
+#include "core/cvar.h"
+#include "core/errors.h"
+#include "fuzz_support.h"
+#include "kit/progs.h"
+#include "kit/script_compiler.h"
+#include "net/datagram.h"
+#include "net/drivers.h"
+#include "net/net.h"
+#include "platform/clock.h"
+#include "platform/sockets.h"
+#include "server/clients.h"
+#include "server/connections.h"
+#include "server/server.h"
+#include "vm/edict.h"
+#include "vm/kcvm.h"
+
+namespace {
+
+double now = 100.0;
+double Clock() {
+    return now;
+}
+syssocket_t next_socket = 0;
+syssocket_t Open(const uint8_t*, int, bool, const char*) {
+    return next_socket++;
+}
+int Close(syssocket_t) {
+    return 0;
+}
+int SendTo(syssocket_t, const uint8_t*, int length, const netaddr_t*) {
+    return length;
+}
+int ReceiveFrom(syssocket_t, uint8_t*, int, netaddr_t*, bool) {
+    return -1;
+}
+int WaitReadable(syssocket_t, int) {
+    return 0;
+}
+int Succeed(syssocket_t) {
+    return 0;
+}
+int LocalAddress(syssocket_t, netaddr_t* out) {
+    *out = {NETADDR_INET, 26000, {127, 0, 0, 1}};
+    return 0;
+}
+int HostName(char* out, size_t) {
+    std::strcpy(out, "fuzz");
+    return 0;
+}
+int ResolveName(const char*, uint8_t ip[4]) {
+    ip[0] = 127, ip[1] = 0, ip[2] = 0, ip[3] = 1;
+    return 0;
+}
+int NoName(const netaddr_t*, char*, size_t) {
+    return -1;
+}
+int NoInterfaces(uint8_t (*)[4], int) {
+    return 0;
+}
+int NoInterface(const uint8_t*, char*, size_t) {
+    return -1;
+}
+int WouldBlock() {
+    return SOCKERR_WOULDBLOCK;
+}
+
+std::unique_ptr<svclient_t[]> slots;
+
+void StartNetwork() {
+    Sys_SetClock(Clock);
+    static const socketlayer_t layer = {
+        .Open = Open,
+        .Close = Close,
+        .SendTo = SendTo,
+        .ReceiveFrom = ReceiveFrom,
+        .WaitReadable = WaitReadable,
+        .EnableBroadcast = Succeed,
+        .LocalAddress = LocalAddress,
+        .HostName = HostName,
+        .ResolveName = ResolveName,
+        .ReverseName = NoName,
+        .InterfaceAddresses = NoInterfaces,
+        .InterfaceOf = NoInterface,
+        .LastError = WouldBlock,
+    };
+    Sys_SetSockets(&layer);
+    const char* argv[] = {"halvern", "-listen"};
+    COM_InitCommandLine(2, argv);
+    NET_Init();
+    SV_InitConnections();
+}
+
+void StartLevel() {
+    const kit::ScriptSource sources[] = {{"fuzz.hvs", "func void SetNewParms() { parm1 = 1; }\n"}};
+    const kit::CompileResult compiled = kit::CompileScripts(sources);
+    if (!compiled.ok) {
+        std::fprintf(stderr, "%s\n", compiled.error.c_str());
+        std::abort();
+    }
+    const kit::Bytes bytes = kit::WriteProgs(compiled.image);
+    Fuzz_WriteFile("ux1/progs.dat", bytes.data(), bytes.size());
+    PR_SwitchKCVM(&sv.kcvm);
+    PR_LoadProgs("progs.dat", true, KCVM_SERVER, {});
+    PR_AllocEdicts(&sv.kcvm, 16);
+    sv.kcvm.num_edicts = 3;
+    sv.active = 1;
+    std::snprintf(sv.name, sizeof sv.name, "fuzz");
+    sv.protocol = 999;
+    sv.protocolflags = 0x12;
+    slots = std::make_unique<svclient_t[]>(4);
+    svs.clients = slots.get();
+    svs.maxclients = 2;
+    svs.maxclientslimit = 4;
+    Cvar_Set("rcon_password", "secret");
+}
+
+void DropEveryone() {
+    for (int i = 0; i < svs.maxclientslimit; ++i) {
+        if (!svs.clients[i].active) continue;
+        current_client = &svs.clients[i];
+        SV_RemoveClient(true);
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const bool ready = (Fuzz_Start(), StartNetwork(), StartLevel(), true);
+    (void)ready;
+    if (size < 1) return 0;
+    Cvar_Set("sv_public", data[0] & 1 ? "1" : "0");
+    now += 0.5 + (data[0] >> 1);
+    const netaddr_t from = {NETADDR_INET, static_cast<uint16_t>(27000 + (data[0] >> 4)), {127, 0, 0, 2}};
+    std::vector<uint8_t> packet(data + 1, data + size);
+    try {
+        SV_HandleControlPacket(LANDRIVER_UDP, lan_driver_table[LANDRIVER_UDP].listenSocket, &from, packet.data(),
+                               static_cast<int>(packet.size()));
+    } catch (const HostError&) {
+    }
+    if (data[0] & 0x80) DropEveryone();
+    return 0;
+}

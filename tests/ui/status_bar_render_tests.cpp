@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/cvar.h"
+#include "core/wad.h"
+#include "kit/picture.h"
+#include "kit/wad.h"
+#include "render/frame.h"
+#include "render/pictures.h"
+#include "render/scene_pass.h"
+#include "render/screen_state.h"
+#include "render/vulkan_globals.h"
+#include "render/vulkan_harness.h"
+#include "scene/client_state.h"
+#include "support/core_fixture.h"
+#include "ui/screen.h"
+#include "ui/status_bar.h"
+
+namespace {
+
+std::string Text(const kit::Bytes& bytes) {
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// A grey palette (entry i is (i, i, i)), the character set, and flat pictures for the main row; the other lumps
+// are missing and load as "nul".
+void WriteGameData(VulkanHarness& harness) {
+    std::string palette(768, '\0');
+    for (int i = 0; i < 768; ++i) palette[i] = static_cast<char>(i / 3);
+    harness.scratch.Write("ux1/gfx/palette.lmp", palette);
+    const std::vector<kit::WadLump> lumps = {
+        {"conchars", kit::kWadRaw, kit::Bytes(128 * 128, 200)},
+        kit::WadPictureLump("disc", kit::Picture(24, 24, 10)),
+        kit::WadPictureLump("backtile", kit::Picture(64, 64, 20)),
+        kit::WadPictureLump("sbar", kit::Picture(320, 24, 50)),
+        kit::WadPictureLump("ibar", kit::Picture(320, 24, 70)),
+        kit::WadPictureLump("num_1", kit::Picture(24, 24, 90)),
+        kit::WadPictureLump("num_0", kit::Picture(24, 24, 110)),
+        kit::WadPictureLump("face1", kit::Picture(24, 24, 130)),
+    };
+    harness.scratch.Write("ux1/gfx.wad", Text(kit::WadFile(lumps)));
+}
+
+}  // namespace
+
+TEST(StatusBarDrawing, TheMainRowReachesTheBottomOfTheScreen) {
+    VulkanHarness harness;
+    CoreFixture core;
+    WriteGameData(harness);
+    core.StartFiles(harness.scratch.path.string());
+    W_LoadWadFile();
+    harness.Start(320, 240);
+    TexMgr_Init();
+    Draw_Init();
+    for (cvar_t* var : {&scr_sbarscale, &scr_sbaralpha, &scr_viewsize}) Cvar_RegisterVariable(var);
+    Cvar_SetValueQuick(&scr_sbaralpha, 1);
+    Sbar_Init();
+    cl = clientmapstate_t{};
+    cl.maxclients = 1;
+    cl.viewentity = 1;
+    cl.time = 1;
+    cl.stats[STAT_HEALTH] = 100;
+    scr_con_current = 0;
+
+    for (int i = 0; i < 3; ++i) {
+        vid_frame_in_progress = true;
+        ASSERT_TRUE(VID_BeginFrame());
+        VID_BeginScenePass(0);
+        ASSERT_TRUE(GL_EndScenePass({false, 1, 0}));
+        Sbar_DrawHud();
+        VID_EndFrame(1);
+        vid_current_render_pass = RENDER_PASS_SCENE;
+        vid_frame_in_progress = false;
+    }
+    vkDeviceWaitIdle(vulkan_globals.device);
+    // The 320 x 48 bar fills the bottom 48 lines: the inventory row above the main row.
+    EXPECT_EQ(harness.ScreenPixel(4, 192 + 4), 0x464646u);          // the inventory bar
+    EXPECT_EQ(harness.ScreenPixel(4, 216 + 4), 0x323232u);          // the main bar
+    EXPECT_EQ(harness.ScreenPixel(112 + 12, 216 + 12), 0x828282u);  // the face
+    EXPECT_EQ(harness.ScreenPixel(136 + 12, 216 + 12), 0x5A5A5Au);  // health "1"
+    EXPECT_EQ(harness.ScreenPixel(184 + 12, 216 + 12), 0x6E6E6Eu);  // its last "0"
+    EXPECT_EQ(harness.ScreenPixel(4, 100), 0u);                     // the scene above is untouched
+    EXPECT_EQ(harness.Stop(), "");
+}

@@ -63,10 +63,12 @@ struct ClientGame {
     runninghalvern_t Start(std::vector<std::string> arguments = {}) {
         arguments.insert(arguments.begin(), {"-width", "320", "-height", "240", "-window"});
         // The driver, the layer and the desktop bus that the window system's text input opens keep allocations until
-        // the process ends. The driver and the bus library are loaded from the start, so that their unloading
-        // leaves their frames nameable; the program's own leaks still count.
+        // the process ends. They stay loaded from the start (the layer through a pin), so that their unloading leaves
+        // their frames nameable; the program's own leaks still count.
         return StartHalvern(game, arguments,
-                            {"LD_PRELOAD=libvulkan_lvp.so libdbus-1.so.3", "ASAN_OPTIONS=verify_asan_link_order=0",
+                            {"LD_PRELOAD=libvulkan_lvp.so libdbus-1.so.3 " +
+                                 (SampleGame().parent_path() / "tests/halvern_layer_pin.so").string(),
+                             "ASAN_OPTIONS=verify_asan_link_order=0",
                              "LSAN_OPTIONS=suppressions=" + (harness.scratch.path / "lsan.supp").string()});
     }
 

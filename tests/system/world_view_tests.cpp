@@ -17,6 +17,11 @@ std::filesystem::path SampleGame() {
     return std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "sample";
 }
 
+// The library that keeps the validation layer loaded, so that its own leaks stay suppressed by name.
+std::string LayerPin() {
+    return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "halvern_layer_pin.so").string();
+}
+
 }  // namespace
 
 TEST(WorldView, TheClientShowsTheStartMapWithoutAValidationMessage) {
@@ -25,12 +30,12 @@ TEST(WorldView, TheClientShowsTheStartMapWithoutAValidationMessage) {
     std::filesystem::copy(SampleGame(), game, std::filesystem::copy_options::recursive);
     harness.scratch.Write(
         "lsan.supp", "leak:libvulkan_lvp.so\nleak:libVkLayer_khronos_validation.so\nleak:libdbus-1.so\nleak:libLLVM\n");
-    runninghalvern_t run =
-        StartHalvern(game,
-                     {"-width", "320", "-height", "240", "-window", "-nosound", "+bind", "F12", "screenshot", "+bind",
-                      "F11", "\"toggleconsole; quit\"", "+map", "start"},
-                     {"LD_PRELOAD=libvulkan_lvp.so libdbus-1.so.3", "ASAN_OPTIONS=verify_asan_link_order=0",
-                      "LSAN_OPTIONS=suppressions=" + (harness.scratch.path / "lsan.supp").string()});
+    runninghalvern_t run = StartHalvern(
+        game,
+        {"-width", "320", "-height", "240", "-window", "-nosound", "+bind", "F12", "screenshot", "+bind", "F11",
+         "\"toggleconsole; quit\"", "+map", "start"},
+        {"LD_PRELOAD=libvulkan_lvp.so libdbus-1.so.3 " + LayerPin(), "ASAN_OPTIONS=verify_asan_link_order=0",
+         "LSAN_OPTIONS=suppressions=" + (harness.scratch.path / "lsan.supp").string()});
     ASSERT_TRUE(WaitForOutput(run, "entered the game\n", 90)) << run.text;
     // The last signon stage and the console's slide up take a few frames more.
     std::this_thread::sleep_for(std::chrono::seconds(3));

@@ -160,3 +160,38 @@ TEST(Client, TheMenusLeadFromTheMainMenuToJoiningATypedAddress) {
     EXPECT_EQ(WaitForExit(run), 0) << run.text;
     EXPECT_EQ(client.harness.Stop(), "");
 }
+
+// The lit pixels of the 24 x 24 cell of a big digit on the status bar: the digit without the bar behind it.
+std::vector<bool> Cell(const image_t& image, unsigned x, unsigned y) {
+    std::vector<bool> cell;
+    for (unsigned row = 0; row < 24; ++row)
+        for (unsigned column = 0; column < 24; ++column) cell.push_back(image.Lit(x + column, y + row));
+    return cell;
+}
+
+// Health 100 on the main row, the bottom 24 lines of a 320-wide bar: two equal zeros after a one, and a face.
+bool ShowsHealth100(const image_t& shot) {
+    const std::vector<bool> one = Cell(shot, 136, 216), zero = Cell(shot, 160, 216);
+    return shot.height == 240 && Cell(shot, 184, 216) == zero && one != zero && Cell(shot, 112, 216) != zero;
+}
+
+TEST(Client, TheStatusBarShowsThePlayersHealthInTheGame) {
+    ClientGame client;
+    runninghalvern_t run = client.Start({"+bind", "F12", "screenshot", "+viewsize", "110", "+scr_sbarscale", "1",
+                                         "+scr_sbaralpha", "1", "+map", "start"});
+    ASSERT_TRUE(WaitForOutput(run, "entered the game\n", 120)) << run.text;
+    // The server has let the player in; the client's signon ends a few frames later.
+    bool shown = false;
+    for (int shot = 0; shot < 20 && !shown; shot++) {
+        ASSERT_EQ(std::system("xdotool mousemove 640 512 && xdotool key F12"), 0);
+        char name[32];
+        std::snprintf(name, sizeof name, "halvern%04d.png", shot);
+        ASSERT_TRUE(WaitForOutput(run, std::string("Wrote ") + name + "\n")) << run.text;
+        shown = ShowsHealth100(ReadPng(client.game / "ux1" / name));
+    }
+    EXPECT_TRUE(shown);
+    ASSERT_EQ(std::system("xdotool key grave"), 0);
+    Type("quit");
+    EXPECT_EQ(WaitForExit(run), 0) << run.text;
+    EXPECT_EQ(client.harness.Stop(), "");
+}

@@ -163,6 +163,10 @@ void R_SetParticleTexture(cvar_t* var) {
 }
 
 void R_DrawParticles() {
+    R_DrawParticlesWith(vulkan_globals.particle_pipeline);
+}
+
+void R_DrawParticlesWith(const vulkanpipeline_t& pipeline) {
     if (r_particles.value == 0 || classic.live == 0 || !draw.current) return;
     const bool quads = r_quadparticles.value != 0 && draw.indexbuffer != VK_NULL_HANDLE;
     const int pervertex = quads ? 4 : 3;
@@ -174,7 +178,7 @@ void R_DrawParticles() {
                                              {vertices, static_cast<size_t>(classic.live) * pervertex});
 
     vulkanglobals_t& g = vulkan_globals;
-    R_BindPipeline(VK_PIPELINE_BIND_POINT_GRAPHICS, g.particle_pipeline);
+    R_BindPipeline(VK_PIPELINE_BIND_POINT_GRAPHICS, pipeline);
     g.vk_cmd_bind_descriptor_sets(g.command_buffer, VK_PIPELINE_BIND_POINT_GRAPHICS, g.basic_pipeline_layout.handle, 0,
                                   1, &draw.current->descriptor_set, 0, nullptr);
     g.vk_cmd_bind_vertex_buffers(g.command_buffer, 0, 1, &buffer, &offset);

@@ -11,6 +11,7 @@
 
 struct camera_t;
 struct texmgrtexture_t;
+struct vulkanpipeline_t;
 
 // Quads addressable by one run of 16-bit indices; longer lists are drawn in runs with a vertex offset.
 constexpr int CLASSIC_QUADS_PER_RUN = 16384;
@@ -43,3 +44,5 @@ void R_SetParticleTexture(cvar_t* var);
 // Records the classic particles into the scene pass, binding the classic particle pipeline and the current
 // texture itself; the view-projection push constants are the caller's.
 void R_DrawParticles();
+// The same geometry through another pipeline of the basic layout (the wireframe overlay).
+void R_DrawParticlesWith(const vulkanpipeline_t& pipeline);

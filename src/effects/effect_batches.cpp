@@ -136,6 +136,23 @@ void PSys_DrawBatches() {
     }
 }
 
+void PSys_DrawBatchesWith(const vulkanpipeline_t& pipeline) {
+    const partgeometry_t& g = part_geometry;
+    if (g.batches.empty() || vulkan_globals.device == VK_NULL_HANDLE) return;
+    const partbufferset_t& set = sets[currentset];
+    if (set.vertices.buffer == VK_NULL_HANDLE || set.indices.buffer == VK_NULL_HANDLE) return;
+    vulkanglobals_t& v = vulkan_globals;
+    const VkCommandBuffer cb = v.command_buffer;
+    R_BindPipeline(VK_PIPELINE_BIND_POINT_GRAPHICS, pipeline);
+    const VkDeviceSize zero = 0;
+    v.vk_cmd_bind_index_buffer(cb, set.indices.buffer, 0, VK_INDEX_TYPE_UINT16);
+    v.vk_cmd_bind_vertex_buffers(cb, 0, 1, &set.vertices.buffer, &zero);
+    for (const partbatch_t& b : g.batches) {
+        if (b.indexcount == 0) continue;
+        v.vk_cmd_draw_indexed(cb, b.indexcount, 1, b.firstindex, static_cast<int32_t>(b.firstvertex), 0);
+    }
+}
+
 void PSys_DestroyBuffers() {
     for (partbufferset_t& set : sets) {
         DestroyBuffer(set.vertices);

@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "core/cvar.h"
+#include "effects/classic_draw.h"
+#include "effects/effect_batches.h"
 #include "models/model.h"
 #include "render/dynamic_buffers.h"
 #include "render/frame.h"
@@ -68,6 +70,12 @@ void R_ShowTris() {
         for (int i = 0; i < visiblecount; ++i) R_DrawEntityTris(cl_visedicts[i]);
     }
     if (R_ViewModelShown()) R_DrawEntityTris(&cl.weaponentity);
+    if (r_particles.value != 0) {
+        // The entity wireframes may have pushed a model matrix or used another layout.
+        R_PushViewProjection(r_frame.viewprojectionmatrix);
+        R_DrawParticlesWith(WireframePipeline());
+        PSys_DrawBatchesWith(WireframePipeline());
+    }
 }
 
 void R_DrawBoundingBox(const vec3_t& mins, const vec3_t& maxs, VkBuffer indices, VkDeviceSize indexoffset) {

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 
+#include "effects/classic_particles.h"
 #include "scene/client_state.h"
 #include "world_scene.h"
 
@@ -52,6 +53,14 @@ TEST(Tour, TheSampleMapGivesNoValidationMessageOnEveryPath) {
             EXPECT_EQ(scene.Shot().width, 640u) << v.name;
             Keep(scene, std::string(v.name) + "_" + pass.suffix);
         }
+    }
+    // The wireframe overlay redraws the particles through its own pipeline as well.
+    for (const char* mode : {"r_showtris 1\n", "r_showtris 2\n"}) {
+        scene.Run(mode);
+        scene.Look(tour[0].origin, tour[0].angles);
+        R_ParticleExplosion({{352, -224, 46}});
+        EXPECT_EQ(scene.Shot().width, 640u) << mode;
+        Keep(scene, std::string("particles_") + mode[11]);
     }
     scene.Run("r_showtris 0; r_showbboxes 0\n");
     // While paused the warp targets keep their last image and stay flagged.

@@ -128,6 +128,8 @@ bool QueueableMapName(const char* name) {
     return !std::strpbrk(name, "\"\n\r");
 }
 
+}  // namespace
+
 void Host_Randmap_f() {
     if (cmd_source != CMDSRC_LOCAL) return;
     int count = 0;
@@ -146,11 +148,8 @@ void Host_Randmap_f() {
     }
 }
 
-}  // namespace
-
 void Host_InitMapCommands() {
-    Cmd_AddCommand("randmap", Host_Randmap_f);
     Cmd_AddCommand("map", Host_Map_f);
-    Cmd_AddCommand("changelevel", Host_Changelevel_f);
     Cmd_AddCommand("restart", Host_Restart_f);
+    Cmd_AddCommand("changelevel", Host_Changelevel_f);
 }

@@ -163,6 +163,6 @@ void Host_Loadgame_f() {
 }  // namespace
 
 void Host_InitSaveCommands() {
-    Cmd_AddCommand("save", Host_Savegame_f);
     Cmd_AddCommand("load", Host_Loadgame_f);
+    Cmd_AddCommand("save", Host_Savegame_f);
 }

@@ -6,7 +6,9 @@
 
 #include "builtin_fixture.h"
 #include "builtins/particle_builtins.h"
+#include "core/cvar.h"
 #include "core/message.h"
+#include "effects/effect_sets.h"
 #include "kit/map_builder.h"
 #include "scene/client_state.h"
 #include "server/level_spawn.h"
@@ -31,6 +33,7 @@ func void t_a() { result = particleeffectnum("te_a"); }
 func void t_b() { result = particleeffectnum("te_b"); }
 func void t_c() { result = particleeffectnum("te_c"); }
 func void t_d() { result = particleeffectnum("te_d"); }
+func void t_smoke() { result = particleeffectnum("mysmoke"); }
 func void t_empty() { result = particleeffectnum(""); }
 func void t_trail() { trailparticles(3, edict_num(1), vec(1, 0, 0), vec(0, 0, 1)); }
 func void t_trail_swapped() { trailparticles_swapped(edict_num(1), 3, vec(1, 0, 0), vec(0, 0, 1)); }
@@ -82,6 +85,17 @@ TEST_F(ParticleBuiltinTest, EffectNumbersAreKeptAndLateOnesAnnounced) {
     Call("t_empty");
     EXPECT_EQ(Result(), 0);
     EXPECT_EQ(SV_ParticleEffectIndex("te_c"), 3);
+}
+
+TEST_F(ParticleBuiltinTest, WithEffectinfoTheListStartsInTheSharedEnumerationOrder) {
+    dir.Write("ux1/effectinfo.txt", "effect other\ncount 3\neffect mysmoke\n");
+    Cvar_RegisterVariable(&r_particledesc);
+    Cvar_Set("r_particledesc", "classic effectinfo");
+    Call("t_smoke");
+    // The 35 classic names come first, then the file's in its order.
+    EXPECT_EQ(Result(), 37);
+    EXPECT_EQ(SV_ParticleEffectIndex("TE_GUNSHOT"), 1);
+    EXPECT_EQ(SV_ParticleEffectIndex("other"), 36);
 }
 
 TEST_F(ParticleBuiltinTest, EffectMessagesTakeTheirShortestForm) {

@@ -36,6 +36,8 @@ builtin float drawstring(vector pos, string text, vector size, vector rgb, float
 builtin float stringwidth(string text, float usecolours, ...) = 327;
 builtin void drawsubpic(vector pos, vector sz, string pic, vector srcpos, vector srcsz, vector rgb, float alpha, ...) = 328;
 builtin void registercommand(string name) = 352;
+builtin string strcat(string s, ...) = 115;
+builtin string chr2str(float c, ...) = 223;
 var float f;
 var string s;
 var vector v;
@@ -163,6 +165,8 @@ TEST_F(ScriptDrawing, GlyphsAreEightByEightCellsOfTheCharacterSheet) {
          {"rect 3 4 11 12 st 0.0625 0.2500 0.1249 0.3124 rgba 255 255 255 255 pipe 0 chars"}},
         {"drawstring(vec(0, 0, 0), \"^1A\", vec(10, 8, 0), vec(1, 1, 1), 0.5, 0);",
          {"rect 0 0 8 8 st 0.0625 0.2500 0.1249 0.3124 rgba 255 84 84 127 pipe 1 chars"}},
+        {"drawstring(vec(0, 0, 0), strcat(chr2str(1), \"A\"), vec(8, 8, 0), vec(1, 1, 1), 1, 0);",
+         {"rect 0 0 8 8 st 0.0625 0.7500 0.1249 0.8124 rgba 255 255 255 255 pipe 0 chars"}},
         {"drawrawstring(vec(0, 0, 0), \"^1 \", vec(10, 8, 0), vec(2, -1, 0), 1);",
          {"rect 0 0 8 8 st 0.8750 0.3125 0.9374 0.3749 rgba 255 0 0 255 pipe 0 chars",
           "rect 10 0 18 8 st 0.0625 0.1875 0.1249 0.2499 rgba 255 0 0 255 pipe 0 chars",

@@ -323,6 +323,27 @@ TEST_F(ServerNetworkTest, TwoRemoteClientsFollowARemoteLevelChange) {
     EXPECT_EQ(server.text.find("Stray/Forged"), std::string::npos) << server.text;
 }
 
+// With the variable set and UDP off, the server listens through the IPX layer only: socket number n on UDP port
+// n XOR 0x4000, every datagram behind a four-byte prefix that starts at zero for a new handle.
+TEST_F(ServerNetworkTest, WithTheIpxVariableAServerAnswersOverTheIpxLayerAlone) {
+    game.Write("ux1/gfx.wad", empty_wad);
+    WriteStartMap(game);
+    game.Write("ux1/progs.dat", kit::ProgsFromScript(PROGRAM));
+    const int udp_port = FreeUdpPort();
+    const int socket_number = udp_port ^ 0x4000;
+    server =
+        StartHalvern(game.path, {"-dedicated", "-noudp", "-port", std::to_string(socket_number), "+developer", "1"},
+                     {"HALVERN_IPX=1"});
+    ASSERT_TRUE(WaitForOutput(server, "Server spawned.\n")) << server.text;
+
+    Peer client;
+    client.Send(udp_port, Concat({0, 0, 0, 0}, ConnectRequest(3)));
+    const Bytes accepted = client.Receive();
+    ASSERT_EQ(accepted.size(), 13u) << server.text;
+    EXPECT_EQ(Bytes(accepted.begin(), accepted.begin() + 4), Bytes({0, 0, 0, 0}));
+    EXPECT_EQ(Bytes(accepted.begin() + 4, accepted.end()), Concat({0x80, 0x00, 0x00, 0x09, 0x81}, Port(socket_number)));
+}
+
 // Packets of every shape reach the listen socket; the server goes on and still accepts a client.
 TEST_F(ServerNetworkTest, GarbageOnTheListenSocketHarmsNothing) {
     StartServer();

@@ -305,8 +305,12 @@ TEST_F(ServerNetworkTest, TwoRemoteClientsFollowARemoteLevelChange) {
     ASSERT_TRUE(both_receive({25, 1})) << server.text;
     for (const char* step : {"prespawn", "spawn", "begin"}) {
         for (DatagramClient& client : clients) client.SendCommand(step);
-        if (std::string(step) == "prespawn") ASSERT_TRUE(both_receive({25, 2})) << server.text;
-        if (std::string(step) == "spawn") ASSERT_TRUE(both_receive({25, 3})) << server.text;
+        if (std::string(step) == "prespawn") {
+            ASSERT_TRUE(both_receive({25, 2})) << server.text;
+        }
+        if (std::string(step) == "spawn") {
+            ASSERT_TRUE(both_receive({25, 3})) << server.text;
+        }
     }
 
     Peer admin;

@@ -1,8 +1,10 @@
+#include "ui/menu_hooks.h"
+
 #include "client/hooks.h"
 #include "host/host.h"
 #include "server/server.h"
 #include "ui/menu.h"
-#include "ui/menu_hooks.h"
+#include "ui/modal_message.h"
 #include "ui/video_menu.h"
 
 void Host_InitMenus() {
@@ -14,6 +16,7 @@ void Host_InitMenus() {
     menu_hooks.ServerActive = [] { return sv.active != 0; };
     menu_hooks.MaxClients = [] { return static_cast<int>(svs.maxclients); };
     menu_hooks.ShowLoadingPlaque = SCR_ShowLoadingPlaque;
+    menu_hooks.ModalMessage = SCR_ModalMessage;
     M_Init();
     VID_MenuInit();
 }

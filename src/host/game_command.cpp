@@ -1,5 +1,6 @@
 #include <strings.h>
 
+#include "builtins/script_drawing.h"
 #include "client/window_modes.h"
 #include "core/cache.h"
 #include "core/cmd.h"
@@ -20,6 +21,7 @@ void SwitchGames(const char* list) {
     Host_WriteConfig();
     COM_SetGameDirs(list);
     Cache_Flush_f();
+    PR_CsFreePics();  // the client-side program's pictures may come from the game that was left
     if (scr_initialized) {
         // The new game's gfx.wad and palette replace every 2D picture, the status bar's among them.
         Draw_ReloadPictures();

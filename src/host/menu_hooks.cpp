@@ -5,6 +5,7 @@
 #include "server/server.h"
 #include "ui/lan_menu.h"
 #include "ui/menu.h"
+#include "ui/modal_message.h"
 #include "ui/video_menu.h"
 
 void Host_InitMenus() {
@@ -17,6 +18,7 @@ void Host_InitMenus() {
     menu_hooks.ServerActive = [] { return sv.active != 0; };
     menu_hooks.MaxClients = [] { return static_cast<int>(svs.maxclients); };
     menu_hooks.ShowLoadingPlaque = SCR_ShowLoadingPlaque;
+    menu_hooks.ModalMessage = SCR_ModalMessage;
     M_Init();
     VID_MenuInit();
 }

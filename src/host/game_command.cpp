@@ -1,5 +1,6 @@
 #include <strings.h>
 
+#include "builtins/script_drawing.h"
 #include "client/window_modes.h"
 #include "core/cache.h"
 #include "core/cmd.h"
@@ -17,6 +18,7 @@ void SwitchGames(const char* list) {
     Host_WriteConfig();
     COM_SetGameDirs(list);
     Cache_Flush_f();
+    PR_CsFreePics();  // the client-side program's pictures may come from the game that was left
     if (!host_dedicated) W_LoadWadFile("gfx.wad");
     // Built afresh, so that the maps and demos of a modification that was left are no longer offered.
     Host_FreeNameList(&extralevels);

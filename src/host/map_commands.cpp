@@ -83,7 +83,8 @@ void SaveChangeParms() {
         current_client = &svs.clients[i];
         if (!current_client->active) continue;
         pr_globals[GLOBAL_SELF].i = EDICT_TO_PROG(current_client->edict);
-        PR_ExecuteProgram(pr_globals[GLOBAL_SETCHANGEPARMS].i);
+        // A program without the function keeps the parameters as they are, as one without SetNewParms does.
+        if (pr_globals[GLOBAL_SETCHANGEPARMS].i) PR_ExecuteProgram(pr_globals[GLOBAL_SETCHANGEPARMS].i);
         SV_SaveSpawnParms();
     }
     current_client = saved;

@@ -1,8 +1,9 @@
+#include "ui/menu_hooks.h"
+
 #include "client/hooks.h"
 #include "host/host.h"
 #include "server/server.h"
 #include "ui/menu.h"
-#include "ui/menu_hooks.h"
 #include "ui/video_menu.h"
 
 void Host_InitMenus() {

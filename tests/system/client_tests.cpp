@@ -177,8 +177,9 @@ bool ShowsHealth100(const image_t& shot) {
 
 TEST(Client, TheStatusBarShowsThePlayersHealthInTheGame) {
     ClientGame client;
-    runninghalvern_t run = client.Start({"+bind", "F12", "screenshot", "+viewsize", "110", "+scr_sbarscale", "1",
-                                         "+scr_sbaralpha", "1", "+map", "start"});
+    runninghalvern_t run =
+        client.Start({"+bind", "F12", "screenshot", "+bind", "F11", "\"toggleconsole; quit\"", "+viewsize", "110",
+                      "+scr_sbarscale", "1", "+scr_sbaralpha", "1", "+map", "start"});
     ASSERT_TRUE(WaitForOutput(run, "entered the game\n", 120)) << run.text;
     // The server has let the player in; the client's signon ends a few frames later.
     bool shown = false;
@@ -190,8 +191,7 @@ TEST(Client, TheStatusBarShowsThePlayersHealthInTheGame) {
         shown = ShowsHealth100(ReadPng(client.game / "ux1" / name));
     }
     EXPECT_TRUE(shown);
-    ASSERT_EQ(std::system("xdotool key grave"), 0);
-    Type("quit");
+    ASSERT_EQ(std::system("xdotool key F11"), 0);
     EXPECT_EQ(WaitForExit(run), 0) << run.text;
     EXPECT_EQ(client.harness.Stop(), "");
 }

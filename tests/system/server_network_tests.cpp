@@ -286,6 +286,68 @@ TEST_F(ServerNetworkTest, TheRemoteConsoleRunsOnlyWithThePassword) {
     EXPECT_NE(server.text.find("SpawnServer: start", first + 1), std::string::npos) << server.text;
 }
 
+// Both clients' acknowledgements reach their own connections while the server waits on the shared listen socket,
+// so both follow the new level and none of their packets is taken for a stranger's.
+TEST_F(ServerNetworkTest, TwoRemoteClientsFollowARemoteLevelChange) {
+    StartServer({"+rcon_password", "secret", "+sv_protocol", "15-"});
+    DatagramClient clients[2] = {DatagramClient(port), DatagramClient(port)};
+    // Each client in turn, a little at a time, so that neither keeps the other's acknowledgements waiting.
+    const auto both_receive = [&clients](const Bytes& tail) {
+        bool done[2] = {false, false};
+        for (int round = 0; round < 100 && !(done[0] && done[1]); ++round)
+            for (int i = 0; i < 2; ++i) done[i] = done[i] || clients[i].WaitForReliable(tail, 100);
+        return done[0] && done[1];
+    };
+    for (DatagramClient& client : clients) {
+        client.Send(port, ConnectRequest(3));
+        ASSERT_EQ(client.Receive().size(), 9u);
+    }
+    ASSERT_TRUE(both_receive({25, 1})) << server.text;
+    for (const char* step : {"prespawn", "spawn", "begin"}) {
+        for (DatagramClient& client : clients) client.SendCommand(step);
+        if (std::string(step) == "prespawn") {
+            ASSERT_TRUE(both_receive({25, 2})) << server.text;
+        }
+        if (std::string(step) == "spawn") {
+            ASSERT_TRUE(both_receive({25, 3})) << server.text;
+        }
+    }
+
+    Peer admin;
+    admin.Send(port,
+               Control(Concat({0x05}, Concat(Text("secret"), Concat({0}, Concat(Text("changelevel start"), {0}))))));
+    EXPECT_TRUE(both_receive({25, 1})) << server.text;
+    for (const DatagramClient& client : clients) {
+        bool told = false;
+        for (const Bytes& message : client.reliable) told = told || Contains(message, Concat({9}, Text("reconnect\n")));
+        EXPECT_TRUE(told);
+    }
+    ASSERT_TRUE(SendInput(server, "echo checked\n"));
+    ASSERT_TRUE(WaitForOutput(server, "checked"));
+    EXPECT_EQ(server.text.find("Stray/Forged"), std::string::npos) << server.text;
+}
+
+// With the variable set and UDP off, the server listens through the IPX layer only: socket number n on UDP port
+// n XOR 0x4000, every datagram behind a four-byte prefix that starts at zero for a new handle.
+TEST_F(ServerNetworkTest, WithTheIpxVariableAServerAnswersOverTheIpxLayerAlone) {
+    game.Write("ux1/gfx.wad", empty_wad);
+    WriteStartMap(game);
+    game.Write("ux1/progs.dat", kit::ProgsFromScript(PROGRAM));
+    const int udp_port = FreeUdpPort();
+    const int socket_number = udp_port ^ 0x4000;
+    server =
+        StartHalvern(game.path, {"-dedicated", "-noudp", "-port", std::to_string(socket_number), "+developer", "1"},
+                     {"HALVERN_IPX=1"});
+    ASSERT_TRUE(WaitForOutput(server, "Server spawned.\n")) << server.text;
+
+    Peer client;
+    client.Send(udp_port, Concat({0, 0, 0, 0}, ConnectRequest(3)));
+    const Bytes accepted = client.Receive();
+    ASSERT_EQ(accepted.size(), 13u) << server.text;
+    EXPECT_EQ(Bytes(accepted.begin(), accepted.begin() + 4), Bytes({0, 0, 0, 0}));
+    EXPECT_EQ(Bytes(accepted.begin() + 4, accepted.end()), Concat({0x80, 0x00, 0x00, 0x09, 0x81}, Port(socket_number)));
+}
+
 // Packets of every shape reach the listen socket; the server goes on and still accepts a client.
 TEST_F(ServerNetworkTest, GarbageOnTheListenSocketHarmsNothing) {
     StartServer();

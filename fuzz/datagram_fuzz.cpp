@@ -1,6 +1,7 @@
 // Every reader of datagrams: the server's receive pass, a client connection, a search and the `test` and `test2`
 // replies each take the input as one arriving packet. None may read or write outside it, whatever the bytes.
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -106,6 +107,8 @@ void StartOnce() {
     const char* argv[] = {"halvern", "-listen"};
     COM_InitCommandLine(2, argv);
     NET_Init();
+    // The connection buffers come from the heap; giving them back at exit keeps the leak check meaningful.
+    std::atexit(NET_Shutdown);
 
     net_current_driver = NETDRIVER_DATAGRAM;
     client = NET_NewKSocket();

@@ -168,8 +168,10 @@ void Host_ClientRunProgramPhysics() {
     SV_Physics();
 }
 
-// Until the client follows a game there is no listener: zero vectors and no leaf.
+// Until the client follows a game there is no listener: zero vectors and no leaf. The view entity is handed on
+// every frame, so the player's own sounds stay at the listener and menu sounds take the player's channels.
 void Host_ClientUpdateAudio() {
+    sound_viewentity = cl.viewentity;
     if (cls.signon != 4 || !cl.worldmodel) {
         S_Update(vec3_origin, vec3_origin, vec3_origin, vec3_origin, nullptr);
         return;

@@ -55,7 +55,7 @@ void Need(aliasload_t& load, int64_t bytes, const char* what) {
 
 // Replaces the background that touches the top-left pixel with the colours next to it, so that filtering does
 // not bleed it into the model's edges.
-void FloodFillSkin(uint8_t* skin, int width, int height) {
+void Mod_FloodFillSkin(uint8_t* skin, int width, int height) {
     const uint8_t fill = skin[0];
     int filled = 0;
     if (const uint8_t* palette = model_hooks.Palette())
@@ -118,7 +118,7 @@ skinimages_t UploadSkin(aliasload_t& load, const uint8_t* image, uint32_t offset
     return {upload(name, flags | MODTEX_NOBRIGHT), upload(glow, flags | MODTEX_FULLBRIGHT)};
 }
 
-void LoadAliasSkins(aliasload_t& load) {
+void Mod_LoadAliasSkins(aliasload_t& load) {
     aliasheader_t* header = load.block.Header();
     const int numskins = header->numskins;
     if (numskins < 1 || numskins > MAX_SKINS) Sys_Error("Mod_LoadAliasModel: Invalid # of skins: %d\n", numskins);
@@ -143,7 +143,7 @@ void LoadAliasSkins(aliasload_t& load) {
             const uint32_t offset = static_cast<uint32_t>(load.reader.pos);
             const auto pixels = load.reader.Take(static_cast<size_t>(size));
             image.assign(pixels.begin(), pixels.end());
-            FloodFillSkin(image.data(), load.block.Header()->skinwidth, load.block.Header()->skinheight);
+            Mod_FloodFillSkin(image.data(), load.block.Header()->skinwidth, load.block.Header()->skinheight);
             if (j == 0) {
                 const int32_t texels = load.block.Append(image.data(), image.size());
                 load.block.Header()->skintexels[i] = texels;
@@ -245,7 +245,7 @@ void LoadFrames(aliasload_t& load) {
     }
 }
 
-void CalcAliasBounds(aliasload_t& load) {
+void Mod_CalcAliasBounds(aliasload_t& load) {
     model_t* model = load.model;
     const aliasheader_t* header = load.block.Header();
     model->boundsmin = {{FLT_MAX, FLT_MAX, FLT_MAX}};
@@ -362,7 +362,7 @@ bool InNoLerpList(const char* name) {
 void Mod_LoadAliasModel(model_t* model, const uint8_t* data, int size) {
     aliasload_t load{model, ByteReader(data, static_cast<size_t>(size)), {}, {}, {}, {}, {}};
     ReadHeader(load);
-    LoadAliasSkins(load);
+    Mod_LoadAliasSkins(load);
     LoadTexcoordsAndTriangles(load);
     LoadFrames(load);
     const int32_t frames = load.block.Append(load.frames.data(), load.frames.size() * sizeof(aliasframe_t));
@@ -371,7 +371,7 @@ void Mod_LoadAliasModel(model_t* model, const uint8_t* data, int size) {
     header->frames = frames;
     model->modeltype = MODEL_ALIAS;
     Mod_ApplyModelFlags(model);
-    CalcAliasBounds(load);
+    Mod_CalcAliasBounds(load);
     BuildMeshes(load);
     void* cached = Cache_Alloc(&model->cachelink, static_cast<int>(load.block.bytes.size()), currentbasename);
     std::memcpy(cached, load.block.bytes.data(), load.block.bytes.size());

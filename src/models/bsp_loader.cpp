@@ -137,7 +137,7 @@ void LoadVisibility(const bsplump_t& lump) {
 }
 
 // The leaf fields every variant shares once they are read.
-void LoadSubmodels(const bsplump_t& lump) {
+void Mod_LoadSubmodels(const bsplump_t& lump) {
     model_t* model = currentmodel;
     const int count = RecordCount(lump, 64);
     if (count == 0) Mod_Refuse("the map has no submodels");
@@ -181,7 +181,7 @@ int32_t LiquidKindOfWater(const bspleaf_t& leaf) {
     return 0;
 }
 
-void CheckWaterVis() {
+void Mod_CheckWaterVis() {
     model_t* model = currentmodel;
     if (r_novis.value != 0) {
         model->transparentliquids = SURF_ALLLIQUIDS;
@@ -249,7 +249,7 @@ void FillFromSubmodel(model_t* model, const submodel_t& sub, bool ownworld) {
     model->leafcount = sub.visleafs;
 }
 
-void SetupSubmodels(model_t* map) {
+void Mod_SetupSubmodels(model_t* map) {
     const bool ownworld = std::strcmp(map->name, model_hooks.ServerModelName()) == 0;
     if (ownworld) map->clipboundsmin = map->clipboundsmax = vec3_origin;
     FillFromSubmodel(map, map->submodellist[0], ownworld);
@@ -296,9 +296,9 @@ void Mod_LoadBrushModel(model_t* model, const uint8_t* data, int size) {
     Mod_LoadNodes(file, file.lumps[LUMP_NODES]);
     Mod_LoadClipnodes(file, file.lumps[LUMP_CLIPNODES]);
     Mod_LoadEntities(file.lumps[LUMP_ENTITIES]);
-    LoadSubmodels(file.lumps[LUMP_MODELS]);
+    Mod_LoadSubmodels(file.lumps[LUMP_MODELS]);
     Mod_MakeHull0();
     model->framecount = 2;
-    CheckWaterVis();
-    SetupSubmodels(model);
+    Mod_CheckWaterVis();
+    Mod_SetupSubmodels(model);
 }

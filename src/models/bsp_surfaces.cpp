@@ -65,7 +65,7 @@ const vec3_t& ExtentVertex(const model_t* model, int32_t surfedge) {
     return model->vertexlist[surfedge >= 0 ? edge[0] : edge[1]];
 }
 
-extents_t CalcSurfaceExtents(const surface_t& surface) {
+extents_t Mod_CalcSurfaceExtents(const surface_t& surface) {
     const model_t* model = currentmodel;
     extents_t result;
     if (surface.numedges == 0) return result;
@@ -129,7 +129,7 @@ uint8_t* FaceSamples(const bspfile_t& file, const facerecord_t& face, const exte
     return model->lightsamples + 3 * offset;
 }
 
-surfacepoly_t* BuildUnlitPolygon(surface_t& surface) {
+surfacepoly_t* Mod_BuildUnlitPolygon(surface_t& surface) {
     const model_t* model = currentmodel;
     const float scale = (surface.flags & (SURF_SKY | SURF_TURB)) ? 1.0f / 128 : 1.0f / 32;
     const int count = surface.numedges;
@@ -166,7 +166,7 @@ void Classify(surface_t& surface) {
     const std::string_view name = Mod_TextureName(surface.texinfo->texture);
     if (name.size() >= 3 && strncasecmp(name.data(), "sky", 3) == 0) {
         surface.flags |= SURF_SKY | SURF_NOLIGHTMAP;
-        BuildUnlitPolygon(surface);
+        Mod_BuildUnlitPolygon(surface);
         return;
     }
     if (name.starts_with('*')) {
@@ -181,7 +181,7 @@ void Classify(surface_t& surface) {
             surface.flags |= SURF_TELE;
         else
             surface.flags |= SURF_WATER;
-        SubdivideLiquid(surface, BuildUnlitPolygon(surface));
+        SubdivideLiquid(surface, Mod_BuildUnlitPolygon(surface));
         return;
     }
     if (name.starts_with('{')) {
@@ -192,7 +192,7 @@ void Classify(surface_t& surface) {
         surface.flags |= SURF_NOTEXTURE;
         if (!surface.samples) {
             surface.flags |= SURF_NOLIGHTMAP;
-            BuildUnlitPolygon(surface);
+            Mod_BuildUnlitPolygon(surface);
         }
     }
 }
@@ -220,7 +220,7 @@ void Mod_LoadFaces(const bspfile_t& file, const bsplump_t& lump) {
         surface.flags = face.side ? SURF_PLANEBACK : 0;
         surface.plane = &model->planelist[face.planenum];
         surface.texinfo = &model->texinfolist[face.texinfo];
-        const extents_t extents = CalcSurfaceExtents(surface);
+        const extents_t extents = Mod_CalcSurfaceExtents(surface);
         StoreExtents(surface, extents);
         surface.samples = FaceSamples(file, face, extents);
         Classify(surface);

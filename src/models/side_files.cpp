@@ -113,7 +113,7 @@ struct visstream_t {
     }
 };
 
-bool OpenExternalVis(visstream_t& stream) {
+bool Mod_OpenExternalVis(visstream_t& stream) {
     char name[64];
     COM_Format(name, sizeof name, "maps/%s.vis", currentbasename);
     unsigned int pathid = 0;
@@ -255,7 +255,7 @@ bool Mod_LoadExternalVis() {
     model_t* model = currentmodel;
     Con_DPrintf("trying to open external vis file\n");
     visstream_t stream;
-    if (!OpenExternalVis(stream)) return false;
+    if (!Mod_OpenExternalVis(stream)) return false;
     const int mark = Hunk_LowMark();
     model->leaflist = nullptr;
     model->leafcount = 0;

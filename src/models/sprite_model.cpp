@@ -18,7 +18,7 @@ T* HunkArray(int64_t count) {
     return static_cast<T*>(Hunk_Alloc(static_cast<int>(count * static_cast<int64_t>(sizeof(T))), currentbasename));
 }
 
-spriteframe_t* LoadSpriteFrame(ByteReader& reader, int number) {
+spriteframe_t* Mod_LoadSpriteFrame(ByteReader& reader, int number) {
     const int32_t originx = reader.I32();
     const int32_t originy = reader.I32();
     const int32_t width = reader.I32();
@@ -58,7 +58,7 @@ spritegroup_t* LoadSpriteGroup(ByteReader& reader, int frame) {
         group->intervals[j] = reader.F32();
         if (!(group->intervals[j] > 0)) Sys_Error("Mod_LoadSpriteGroup: interval<=0");
     }
-    for (int j = 0; j < count; ++j) group->frames[j] = LoadSpriteFrame(reader, frame * 100 + j);
+    for (int j = 0; j < count; ++j) group->frames[j] = Mod_LoadSpriteFrame(reader, frame * 100 + j);
     return group;
 }
 
@@ -99,7 +99,7 @@ void Mod_LoadSpriteModel(model_t* model, const uint8_t* data, int size) {
         desc.kind = reader.I32();
         if (reader.bad) Mod_Refuse("frame %d ends early", i);
         if (desc.kind == 0)
-            desc.frame = LoadSpriteFrame(reader, i);
+            desc.frame = Mod_LoadSpriteFrame(reader, i);
         else
             desc.group = LoadSpriteGroup(reader, i);
     }

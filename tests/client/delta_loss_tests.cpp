@@ -82,7 +82,7 @@ struct DeltaLossTest : testing::Test {
         Tick(2);
         Drain();
         svs.clients[0].spawned = 1;  // as "begin" leaves it
-        PR_SwitchKCVM(nullptr);  // the client reads with no instance active, as the host frame does
+        PR_SwitchKCVM(nullptr);      // the client reads with no instance active, as the host frame does
     }
     void TearDown() override {
         PR_SwitchKCVM(nullptr);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "audio/sound.h"
 #include "client/hooks.h"
 #include "client/key_events.h"
 #include "core/cmd.h"
@@ -17,6 +18,7 @@
 #include "core/host_state.h"
 #include "core/hunk.h"
 #include "host/host.h"
+#include "scene/client_state.h"
 #include "vm/kcvm.h"
 
 namespace {
@@ -297,4 +299,14 @@ TEST(Frame, AnEdictLimitSetDuringAGameWaitsForTheNextMap) {
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "Changes to max_edicts will not take effect until the next time a map is loaded.\n");
     EXPECT_EQ(max_edicts.value, 2000.0f);
+}
+
+// Without it the player's own sounds would be placed like anyone's and could be stolen by other entities.
+TEST(Frame, TheSoundSystemFollowsTheClientsViewEntity) {
+    Host host;
+    for (const int entity : {5, 1, 0}) {
+        cl.viewentity = entity;
+        Host_FrameBody(0.1);
+        EXPECT_EQ(sound_viewentity, entity);
+    }
 }

@@ -354,7 +354,7 @@ TEST_F(LevelSpawnTest, ConnectedClientsHearOfARespawnAndOfTheShutdown) {
     EXPECT_EQ(svs.clients[0].active, 1);
 
     PR_SwitchKCVM(nullptr);
-    SZ_Clear(&svs.clients[0].reliable);           // the new level's server information, not under test here
+    SZ_Clear(&svs.clients[0].reliable);          // the new level's server information, not under test here
     MSG_WriteByte(&svs.clients[0].reliable, 1);  // a pending nop, flushed before the disconnect
     Host_ShutdownServer(false);
     EXPECT_EQ(NextMessage(client), std::vector<uint8_t>{1});

@@ -148,7 +148,7 @@ TEST(Client, TheHistoryIsReadAtStartAndWrittenBackAtQuit) {
 
 TEST(Client, TheMenusLeadFromTheMainMenuToJoiningATypedAddress) {
     ClientGame client;
-    runninghalvern_t run = client.Start({"+menu_main"});
+    runninghalvern_t run = client.Start({"+bind", "F11", "\"toggleconsole; quit\"", "+menu_main"});
     ASSERT_TRUE(WaitForOutput(run, "execing korva.rc\n", 60)) << run.text;
     // Multiplayer, Join a Game, TCP/IP, then the address row of the LAN configuration.
     const std::string keys = "xdotool mousemove 640 512 && xdotool key --delay 150 Down Return Return Return Down";
@@ -156,7 +156,8 @@ TEST(Client, TheMenusLeadFromTheMainMenuToJoiningATypedAddress) {
     Type("127.0.0.1:9");
     ASSERT_TRUE(WaitForOutput(run, "trying...\n")) << run.text;
     ASSERT_TRUE(WaitForOutput(run, "Host_Error: CL_Connect: connect failed\n", 60)) << run.text;
-    Type("quit");
+    // The LAN configuration has reopened with the reason and holds the keys; a function key's binding still runs.
+    ASSERT_EQ(std::system("xdotool mousemove 640 512 && xdotool key F11"), 0);
     EXPECT_EQ(WaitForExit(run), 0) << run.text;
     EXPECT_EQ(client.harness.Stop(), "");
 }
@@ -177,8 +178,9 @@ bool ShowsHealth100(const image_t& shot) {
 
 TEST(Client, TheStatusBarShowsThePlayersHealthInTheGame) {
     ClientGame client;
-    runninghalvern_t run = client.Start({"+bind", "F12", "screenshot", "+viewsize", "110", "+scr_sbarscale", "1",
-                                         "+scr_sbaralpha", "1", "+map", "start"});
+    runninghalvern_t run =
+        client.Start({"+bind", "F12", "screenshot", "+bind", "F11", "\"toggleconsole; quit\"", "+viewsize", "110",
+                      "+scr_sbarscale", "1", "+scr_sbaralpha", "1", "+map", "start"});
     ASSERT_TRUE(WaitForOutput(run, "entered the game\n", 120)) << run.text;
     // The server has let the player in; the client's signon ends a few frames later.
     bool shown = false;
@@ -190,8 +192,7 @@ TEST(Client, TheStatusBarShowsThePlayersHealthInTheGame) {
         shown = ShowsHealth100(ReadPng(client.game / "ux1" / name));
     }
     EXPECT_TRUE(shown);
-    ASSERT_EQ(std::system("xdotool key grave"), 0);
-    Type("quit");
+    ASSERT_EQ(std::system("xdotool key F11"), 0);
     EXPECT_EQ(WaitForExit(run), 0) << run.text;
     EXPECT_EQ(client.harness.Stop(), "");
 }

@@ -286,6 +286,68 @@ TEST_F(ServerNetworkTest, TheRemoteConsoleRunsOnlyWithThePassword) {
     EXPECT_NE(server.text.find("SpawnServer: start", first + 1), std::string::npos) << server.text;
 }
 
+// Both clients' acknowledgements reach their own connections while the server waits on the shared listen socket,
+// so both follow the new level and none of their packets is taken for a stranger's.
+TEST_F(ServerNetworkTest, TwoRemoteClientsFollowARemoteLevelChange) {
+    StartServer({"+rcon_password", "secret", "+sv_protocol", "15-"});
+    DatagramClient clients[2] = {DatagramClient(port), DatagramClient(port)};
+    // Each client in turn, a little at a time, so that neither keeps the other's acknowledgements waiting.
+    const auto both_receive = [&clients](const Bytes& tail) {
+        bool done[2] = {false, false};
+        for (int round = 0; round < 100 && !(done[0] && done[1]); ++round)
+            for (int i = 0; i < 2; ++i) done[i] = done[i] || clients[i].WaitForReliable(tail, 100);
+        return done[0] && done[1];
+    };
+    for (DatagramClient& client : clients) {
+        client.Send(port, ConnectRequest(3));
+        ASSERT_EQ(client.Receive().size(), 9u);
+    }
+    ASSERT_TRUE(both_receive({25, 1})) << server.text;
+    for (const char* step : {"prespawn", "spawn", "begin"}) {
+        for (DatagramClient& client : clients) client.SendCommand(step);
+        if (std::string(step) == "prespawn") {
+            ASSERT_TRUE(both_receive({25, 2})) << server.text;
+        }
+        if (std::string(step) == "spawn") {
+            ASSERT_TRUE(both_receive({25, 3})) << server.text;
+        }
+    }
+
+    Peer admin;
+    admin.Send(port,
+               Control(Concat({0x05}, Concat(Text("secret"), Concat({0}, Concat(Text("changelevel start"), {0}))))));
+    EXPECT_TRUE(both_receive({25, 1})) << server.text;
+    for (const DatagramClient& client : clients) {
+        bool told = false;
+        for (const Bytes& message : client.reliable) told = told || Contains(message, Concat({9}, Text("reconnect\n")));
+        EXPECT_TRUE(told);
+    }
+    ASSERT_TRUE(SendInput(server, "echo checked\n"));
+    ASSERT_TRUE(WaitForOutput(server, "checked"));
+    EXPECT_EQ(server.text.find("Stray/Forged"), std::string::npos) << server.text;
+}
+
+// With the variable set and UDP off, the server listens through the IPX layer only: socket number n on UDP port
+// n XOR 0x4000, every datagram behind a four-byte prefix that starts at zero for a new handle.
+TEST_F(ServerNetworkTest, WithTheIpxVariableAServerAnswersOverTheIpxLayerAlone) {
+    game.Write("ux1/gfx.wad", empty_wad);
+    WriteStartMap(game);
+    game.Write("ux1/progs.dat", kit::ProgsFromScript(PROGRAM));
+    const int udp_port = FreeUdpPort();
+    const int socket_number = udp_port ^ 0x4000;
+    server =
+        StartHalvern(game.path, {"-dedicated", "-noudp", "-port", std::to_string(socket_number), "+developer", "1"},
+                     {"HALVERN_IPX=1"});
+    ASSERT_TRUE(WaitForOutput(server, "Server spawned.\n")) << server.text;
+
+    Peer client;
+    client.Send(udp_port, Concat({0, 0, 0, 0}, ConnectRequest(3)));
+    const Bytes accepted = client.Receive();
+    ASSERT_EQ(accepted.size(), 13u) << server.text;
+    EXPECT_EQ(Bytes(accepted.begin(), accepted.begin() + 4), Bytes({0, 0, 0, 0}));
+    EXPECT_EQ(Bytes(accepted.begin() + 4, accepted.end()), Concat({0x80, 0x00, 0x00, 0x09, 0x81}, Port(socket_number)));
+}
+
 // Packets of every shape reach the listen socket; the server goes on and still accepts a client.
 TEST_F(ServerNetworkTest, GarbageOnTheListenSocketHarmsNothing) {
     StartServer();
@@ -313,6 +375,97 @@ TEST_F(ServerNetworkTest, GarbageOnTheListenSocketHarmsNothing) {
     EXPECT_EQ(accepted.size(), 9u);
     ASSERT_TRUE(SendInput(server, "echo still here\n"));
     EXPECT_TRUE(WaitForOutput(server, "still here")) << server.text;
+}
+
+// Signs a client on to the default protocol with extensions: to sign-on stage 1, or into the game.
+void SignOn(DatagramClient& client, bool into_the_game) {
+    client.Send(client.port, ConnectRequest(3));
+    ASSERT_EQ(client.Receive().size(), 9u);
+    ASSERT_TRUE(client.WaitForReliable(Concat(Text("\tcmd pext\n"), {0})));
+    client.SendCommand("pext 844452418 40");
+    ASSERT_TRUE(client.WaitForReliable({25, 1}));
+    if (!into_the_game) return;
+    client.SendCommand("prespawn");
+    ASSERT_TRUE(client.WaitForReliable({25, 2}));
+    client.SendCommand("spawn");
+    ASSERT_TRUE(client.WaitForReliable({25, 3}));
+    client.SendCommand("begin");
+}
+
+// Sends the messages in unreliable datagrams as full as they go, paced so that the socket's queue keeps them.
+void SendUnreliable(DatagramClient& client, const std::vector<Bytes>& messages, uint32_t* sequence) {
+    Bytes body;
+    int sent = 0;
+    const auto flush = [&] {
+        if (body.empty()) return;
+        const size_t length = body.size() + 8;
+        Bytes packet = {0x00, 0x10, static_cast<uint8_t>(length >> 8), static_cast<uint8_t>(length)};
+        for (int shift = 24; shift >= 0; shift -= 8) packet.push_back(static_cast<uint8_t>(*sequence >> shift));
+        ++*sequence;
+        client.Send(client.port, Concat(packet, body));
+        body.clear();
+        if (++sent % 8 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    };
+    for (const Bytes& message : messages) {
+        if (body.size() + message.size() > 1300) flush();
+        body = Concat(body, message);
+    }
+    flush();
+}
+
+// Takes what the server printed so far, so that a full pipe never holds its frames up.
+void Drain(runninghalvern_t& run) {
+    char buffer[65536];
+    for (pollfd p = {run.output, POLLIN, 0}; poll(&p, 1, 0) > 0 && (p.revents & POLLIN);) {
+        const ssize_t n = read(run.output, buffer, sizeof buffer);
+        if (n <= 0) return;
+        run.text.append(buffer, static_cast<size_t>(n));
+    }
+}
+
+// Reads the client's messages for a while, printing kept from piling up; the datagrams that arrived.
+size_t DatagramsWithin(DatagramClient& client, runninghalvern_t& server, int milliseconds) {
+    client.unreliable.clear();
+    for (int waited = 0; waited < milliseconds; waited += 50) {
+        client.WaitForReliable({0xFF, 0xFF}, 50);
+        Drain(server);
+    }
+    return client.unreliable.size();
+}
+
+std::vector<Bytes> Commands(const std::string& line, int count) {
+    return std::vector<Bytes>(static_cast<size_t>(count), Concat({0x04}, Concat(Text(line), {0})));
+}
+
+// One client sends what a broken or hostile client could: the server keeps ticking and the other client plays on.
+TEST_F(ServerNetworkTest, AFloodFromOneClientLeavesTheOtherConnected) {
+    StartServer();
+    DatagramClient player(port);
+    SignOn(player, true);
+    DatagramClient flooder(port);
+    SignOn(flooder, false);
+
+    uint32_t sequence = 1;
+    SendUnreliable(flooder, Commands("begin", 1), &sequence);  // before its spawn: ignored
+    flooder.SendCommand("prespawn");
+    ASSERT_TRUE(flooder.WaitForReliable({25, 2}));
+    const std::vector<std::vector<Bytes>> floods = {
+        Commands("spawn", 9000),
+        Commands("begin", 1),
+        Commands("name " + std::string(200, 'n'), 2000),
+        Commands("say " + std::string(200, 's'), 300),
+        {{50, 0xFF, 0xFF, 0xFF, 0x7F}, {50, 0xFF, 0xFF, 0xFF, 0x7F}},
+    };
+    for (const std::vector<Bytes>& flood : floods) {
+        SendUnreliable(flooder, flood, &sequence);
+        Drain(server);
+    }
+    // The player hears the server's ticks while the flooder is neither read nor acknowledged any more.
+    EXPECT_GT(DatagramsWithin(player, server, 1500), 10u);
+    ASSERT_TRUE(SendInput(server, "status\n"));
+    EXPECT_TRUE(WaitForOutput(server, "players: 2 active")) << server.text;
+    EXPECT_THAT(server.text, HasSubstr("Spawn not valid -- already spawned\n"));
+    EXPECT_GT(DatagramsWithin(player, server, 500), 3u) << "the server stopped ticking";
 }
 
 }  // namespace

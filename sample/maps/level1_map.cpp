@@ -50,6 +50,8 @@ kit::Map Maps_Crate() {
     kit::Map map;
     map.textures = {Maps_Textures().back()};
     map.world.push_back(kit::BoxBrush({-16, -16, -16}, {16, 16, 16}, "crate"));
+    // Lit evenly, since it stands wherever a map puts it and no light of that map reaches its own file.
+    map.ambient_light = 150;
     return map;
 }
 

@@ -64,9 +64,9 @@ void AddLights(kit::Map& map) {
         map.lights.push_back({Maps_CellPoint(row, column, 160), 280, {1, 0.95, 0.85}, 0, "light"});
     }
     // Three more styles on the hall's east wall, beside the steady light: one face with four.
-    map.lights.push_back({{540, -352, 96}, 200, {1, 0.6, 0.3}, 1, "light"});
-    map.lights.push_back({{540, -288, 96}, 200, {0.5, 0.7, 1}, 2, "light"});
-    map.lights.push_back({{540, -416, 96}, 200, {1, 1, 1}, 3, "light"});
+    map.lights.push_back({{540, -352, 96}, 130, {1, 0.6, 0.3}, 1, "light"});
+    map.lights.push_back({{540, -288, 96}, 130, {0.5, 0.7, 1}, 2, "light"});
+    map.lights.push_back({{540, -416, 96}, 130, {1, 1, 1}, 3, "light"});
     for (const auto& [row, column] : {std::pair{2, 12}, {2, 17}, {5, 12}, {5, 17}}) {
         map.lights.push_back({Maps_CellPoint(row, column, 300), 430, {1, 0.9, 0.7}, 0, "light"});
     }

@@ -15,9 +15,11 @@
 #include "builtins/message_builtins.h"
 #include "builtins/model_builtins.h"
 #include "builtins/movement_builtins.h"
+#include "builtins/particle_builtins.h"
 #include "builtins/player_info_builtins.h"
 #include "builtins/precache_builtins.h"
 #include "builtins/registry.h"
+#include "builtins/script_drawing.h"
 #include "builtins/sound_builtins.h"
 #include "builtins/sprintf.h"
 #include "builtins/standard_builtins.h"
@@ -50,6 +52,11 @@ constexpr extbuiltin_t ServerOnly(const char* name, builtin_t function, int32_t 
     return {name, function, nullptr, number, declaration, nullptr, 0};
 }
 
+// Only the client-side program has it.
+constexpr extbuiltin_t ClientOnly(const char* name, builtin_t function, int32_t number, const char* declaration) {
+    return {name, nullptr, function, number, declaration, nullptr, 0};
+}
+
 // Numberless rows are numbered by their place among all rows, so every numberless name keeps its place here
 // from the start.
 extbuiltin_t extension_rows[] = {
@@ -68,6 +75,7 @@ extbuiltin_t extension_rows[] = {
     Both("tracebox", PF_tracebox, 90,
          "void(vector start, vector mins, vector maxs, vector end, float nomonsters, entity ent) tracebox"),
     Both("randomvec", PF_randomvec, 91, "vector() randomvec"),
+    Both("getlight", PF_getlight, 92, "vector(vector org) getlight"),
     Both("registercvar", PF_registercvar, 93, "float(string cvarname, optional string defaultvalue) registercvar"),
     Both("min", PF_min, 94, "float(float a, float b, ...) min"),
     Both("max", PF_max, 95, "float(float a, float b, ...) max"),
@@ -121,9 +129,44 @@ extbuiltin_t extension_rows[] = {
     ServerOnly("WriteFloat", PF_WriteFloat, 280, "void(float buf, float fl) WriteFloat"),
     Both("frametoname", PF_frametoname, 284, "string(float modidx, float framenum) frametoname"),
     Both("checkcommand", PF_checkcommand, 294, "float(string name) checkcommand"),
+    ClientOnly("iscachedpic", PF_cl_iscachedpic, 316, "float(string name) iscachedpic"),
+    ClientOnly("precache_pic", PF_cl_precache_pic, 317, "string(string name, optional float flags) precache_pic"),
+    ClientOnly("drawgetimagesize", PF_cl_drawgetimagesize, 318, "vector(string picname) drawgetimagesize"),
+    ClientOnly("drawcharacter", PF_cl_drawcharacter, 320,
+               "float(vector position, float character, vector size, vector rgb, float alpha, optional float drawflag) "
+               "drawcharacter"),
+    ClientOnly("drawrawstring", PF_cl_drawrawstring, 321,
+               "float(vector position, string text, vector size, vector rgb, float alpha, optional float drawflag) "
+               "drawrawstring"),
+    ClientOnly("drawpic", PF_cl_drawpic, 322,
+               "float(vector position, string pic, vector size, vector rgb, float alpha, optional float drawflag) "
+               "drawpic"),
+    ClientOnly("drawfill", PF_cl_drawfill, 323,
+               "float(vector position, vector size, vector rgb, float alpha, optional float drawflag) drawfill"),
+    ClientOnly("drawsetcliparea", PF_cl_drawsetcliparea, 324,
+               "void(float x, float y, float width, float height) drawsetcliparea"),
+    ClientOnly("drawresetcliparea", PF_cl_drawresetcliparea, 325, "void() drawresetcliparea"),
+    ClientOnly("drawstring", PF_cl_drawstring, 326,
+               "float(vector position, string text, vector size, vector rgb, float alpha, float drawflag) drawstring"),
+    ClientOnly("stringwidth", PF_cl_stringwidth, 327,
+               "float(string text, float usecolours, optional vector fontsize) stringwidth"),
+    ClientOnly("drawsubpic", PF_cl_drawsubpic, 328,
+               "void(vector pos, vector sz, string pic, vector srcpos, vector srcsz, vector rgb, float alpha, optional "
+               "float drawflag) drawsubpic"),
+    ClientOnly("getstati", PF_cl_getstati, 330, "int(float stnum) getstati"),
+    ClientOnly("getstatf", PF_cl_getstatf, 331,
+               "float(float stnum, optional float firstbit, optional float bitcount) getstatf"),
+    ClientOnly("getstats", PF_cl_getstats, 332, "string(float stnum) getstats"),
     Each("setmodelindex", PF_sv_setmodelindex, PF_cl_setmodelindex, 333,
          "void(entity e, float mdlindex) setmodelindex"),
+    Each("particleeffectnum", PF_sv_particleeffectnum, PF_cl_particleeffectnum, 335,
+         "float(string effectname) particleeffectnum"),
+    Each("trailparticles", PF_sv_trailparticles, PF_cl_trailparticles, 336,
+         "void(float effectnum, entity ent, vector start, vector end) trailparticles"),
+    Each("pointparticles", PF_sv_pointparticles, PF_cl_pointparticles, 337,
+         "void(float effectnum, vector origin, optional vector dir, optional float count) pointparticles"),
     Both("print", PF_print, 339, "void(string s, ...) print"),
+    ClientOnly("registercommand", PF_cl_registercommand, 352, "void(string cmdname) registercommand"),
     Both("wasfreed", PF_wasfreed, 353, "float(entity ent) wasfreed"),
     Both("copyentity", PF_copyentity, 400, "entity(entity from, optional entity to) copyentity"),
     Both("findchain", PF_findchain, 402, "entity(.string fld, string match, optional .entity chainfield) findchain"),
@@ -250,7 +293,7 @@ constexpr stdbuiltin_t standard_rows[] = {
     {2, PF_setorigin, SV | CL, "void(entity e, vector o) setorigin", false, 0},
     {3, PF_setmodel, SV, "void(entity e, string m) setmodel", false, 0},
     {4, PF_setsize, SV | CL, "void(entity e, vector min, vector max) setsize", false, 0},
-    {6, PF_break, SV | CL, nullptr, false, 0},
+    {6, PF_BreakMessage, SV | CL, nullptr, false, 0},
     {7, PF_random, SV | CL, "float() random", false, 12},
     {8, PF_sound, SV, "void(entity e, float chan, string samp, float vol, float atten) sound", false, 0},
     {9, PF_normalize, SV | CL, "vector(vector v) normalize", false, 0},
@@ -272,9 +315,10 @@ constexpr stdbuiltin_t standard_rows[] = {
     {25, PF_dprint, SV | CL, "void(string s, ...) dprint", false, 16},
     {26, PF_ftos, SV | CL, "string(float f) ftos", false, 17},
     {27, PF_vtos, SV | CL, "string(vector v) vtos", false, 19},
-    {29, PF_traceon, SV | CL, nullptr, false, 0},
-    {30, PF_traceoff, SV | CL, nullptr, false, 0},
-    {31, PF_eprint, SV | CL, nullptr, false, 0},
+    {28, PF_PrintAllEdicts, SV | CL, nullptr, false, 0},
+    {29, PF_StatementTraceEnable, SV | CL, nullptr, false, 0},
+    {30, PF_StatementTraceDisable, SV | CL, nullptr, false, 0},
+    {31, PF_PrintEdict, SV | CL, nullptr, false, 0},
     {32, PF_walkmove, SV | CL, "float(float yaw, float dist) walkmove", false, 0},
     {34, PF_droptofloor, SV | CL, "float() droptofloor", false, 0},
     {35, PF_lightstyle, SV, "void(float style, string value) lightstyle", false, 0},

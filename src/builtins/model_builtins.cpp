@@ -11,8 +11,10 @@
 #include "models/alias_model.h"
 #include "models/model.h"
 #include "models/model_table.h"
+#include "scene/entities.h"
 #include "server/server.h"
 #include "vm/vm_strings.h"
+#include "world/light_sampling.h"
 
 cvar_t sv_gameplayfix_setmodelrealbox = {"sv_gameplayfix_setmodelrealbox", "1"};
 
@@ -274,4 +276,10 @@ void PF_getsurfacepointattribute() {
             Con_Warning("PF_getsurfacepointattribute: attribute %u not supported\n", attribute);
             PF_ReturnVector(vec3_origin);
     }
+}
+
+void PF_getlight() {
+    lightpointcache_t cache = {};
+    const float level = static_cast<float>(R_LightPoint(pr_current_vm->worldmodel, PF_Vector(0), &cache)) / 255;
+    PF_ReturnVector({{level, level, level}});
 }

@@ -27,3 +27,6 @@ void PF_getsurfacetexture();
 void PF_getsurfacenearpoint();
 void PF_getsurfaceclippedpoint();
 void PF_getsurfacepointattribute();
+
+// The world's light below a point as a grey colour, 0..1 for normal light; (1, 1, 1) without light data.
+void PF_getlight();

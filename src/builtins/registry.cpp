@@ -7,6 +7,7 @@
 
 #include "builtins/args.h"
 #include "builtins/model_builtins.h"
+#include "builtins/particle_builtins.h"
 #include "builtins/platform_dump.h"
 #include "builtins/string_buffers.h"
 #include "builtins/tokenize.h"
@@ -197,6 +198,7 @@ void PR_BindExtensions(kcvm_t* vm) {
 
 void PR_FreeExtensionState(kcvm_t* vm) {
     PR_FreeTokens();
+    PR_ResetParticleWarnings();
     PR_FreeStringBuffersOf(vm);
     for (kcvm_t*& bound : bound_instances)
         if (bound == vm) bound = nullptr;

@@ -63,7 +63,7 @@ void PF_makevectors() {
     SetGlobalVector(GLOBAL_V_UP, up);
 }
 
-void PF_break() {
+void PF_BreakMessage() {
     Con_Printf("break statement\n");
 }
 
@@ -150,16 +150,22 @@ void PF_vtos() {
     PF_ReturnText(out);
 }
 
-void PF_traceon() {
+void PF_StatementTraceEnable() {
     pr_current_vm->trace = 1;
 }
 
-void PF_traceoff() {
+void PF_StatementTraceDisable() {
     pr_current_vm->trace = 0;
 }
 
-void PF_eprint() {
+void PF_PrintEdict() {
     ED_DumpToConsole(EDICT_NUM(PF_EdictNumber(0)));
+}
+
+void PF_PrintAllEdicts() {
+    const kcvm_t* vm = pr_current_vm;
+    Con_Printf("%i entities\n", vm->num_edicts);
+    for (int i = 0; i < vm->num_edicts; ++i) ED_DumpToConsole(EDICT_NUM(i));
 }
 
 void PF_changeyaw() {

@@ -3,7 +3,7 @@
 #pragma once
 
 void PF_makevectors();
-void PF_break();
+void PF_BreakMessage();
 void PF_random();
 void PF_normalize();
 void PF_error();
@@ -16,9 +16,11 @@ void PF_find();
 void PF_dprint();
 void PF_ftos();
 void PF_vtos();
-void PF_traceon();
-void PF_traceoff();
-void PF_eprint();
+void PF_StatementTraceEnable();
+void PF_StatementTraceDisable();
+void PF_PrintEdict();
+// Every edict of the active instance, as the `edicts` command lists the server's.
+void PF_PrintAllEdicts();
 void PF_changeyaw();
 void PF_rint();
 void PF_floor();

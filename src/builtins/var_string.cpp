@@ -31,7 +31,7 @@ struct locargs_t {
     int first;
 };
 
-const char* LocFormatArg(int index, void* context) {
+const char* PR_LocFormatArg(int index, void* context) {
     const int parm = static_cast<const locargs_t*>(context)->first + 1 + index;
     if (index < 0 || parm >= PF_ArgCount()) return "";
     return LOC_GetString(PF_String(parm));
@@ -40,8 +40,8 @@ const char* LocFormatArg(int index, void* context) {
 void WarnPastStandardLimit(size_t length) {
     if (length <= STANDARD_LIMIT || realtime - last_limit_warning < WARNING_INTERVAL) return;
     last_limit_warning = realtime;
-    Con_DWarning("PF_VarString: %i characters exceeds standard limit of %d (max = %d).\n", static_cast<int>(length),
-                 STANDARD_LIMIT, VARSTRING_SIZE - 1);
+    Con_DWarning("PF_VarString: %i characters exceeds standard limit of 255 (max = %d).\n", static_cast<int>(length),
+                 VARSTRING_SIZE - 1);
 }
 
 }  // namespace
@@ -53,7 +53,7 @@ const char* PF_VarString(int first) {
     size_t length = 0;
     if (LOC_HasEntries() && HasPlaceholder(format)) {
         locargs_t args{first};
-        LOC_Format(format, LocFormatArg, &args);
+        LOC_Format(format, PR_LocFormatArg, &args);
         std::strncpy(varstring, LOC_FormattedText(), VARSTRING_SIZE - 1);
         varstring[VARSTRING_SIZE - 1] = 0;
         length = std::strlen(varstring);

@@ -118,8 +118,13 @@ void CL_Disconnect_f() {
 void CL_EstablishConnection(const char* host) {
     if (cls.state == CONNSTATE_DEDICATED || cls.playingdemo) return;
     CL_Disconnect();
-    cls.connection = NET_Connect(host);
-    if (!cls.connection) Host_Error("CL_Connect: connect failed\n");
+    char reason[32] = "";
+    cls.connection = NET_Connect(host, reason);
+    if (!cls.connection) {
+        // The menu that started the connect shows why it failed when it reopens.
+        client_hooks.ConnectFailed(reason);
+        Host_Error("CL_Connect: connect failed\n");
+    }
     Con_DPrintf("CL_EstablishConnection: connected to %s\n", host);
     cls.nextdemo = -1;
     cls.state = CONNSTATE_CONNECTED;

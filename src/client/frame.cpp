@@ -65,29 +65,6 @@ void CountLimits() {
                       "%i dlights exceeded standard limit of 32 (max = %d).\n", MAX_DLIGHTS);
 }
 
-void LoseConnection() {
-    Con_Printf("CL_SendMove: lost server connection\n");
-    CL_Disconnect();
-}
-
-void SendMove(const movecommand_t* move) {
-    uint8_t storage[CL_MESSAGE_SIZE];
-    sizebuf_t buf = {false, false, storage, CL_MESSAGE_SIZE, 0};
-    const moveprotocol_t protocol = {cl.protocol, cl.protocolflags, cl.extensions2,
-                                     cls.connection && cls.connection->angleHack,
-                                     static_cast<float>(cl.messagetime[0])};
-    CL_WriteMoveMessage(&buf, std::span<const int32_t>(cl.ackframes, static_cast<size_t>(cl.ackframecount)), move,
-                        cl.viewangles, protocol, cl.movecount, std::span<movecommand_t, MOVE_HISTORY>(cl.movehistory));
-    cl.ackframecount = 0;
-    if (cls.playingdemo || buf.cursize == 0) return;
-    if (!cls.connection || cls.connection->disconnected) {
-        if (cls.connection) Con_Printf("NET_SendMessage: disconnected socket\n");
-        LoseConnection();
-        return;
-    }
-    if (NET_SendUnreliableMessage(cls.connection, &buf) == -1) LoseConnection();
-}
-
 void SendReliable() {
     if (cls.playingdemo) {
         SZ_Clear(&cls.message);
@@ -122,7 +99,7 @@ void CL_SendCmd() {
     if (cls.state != CONNSTATE_CONNECTED) return;
     const bool signedon = cls.signon == 4;
     const movecommand_t move = CL_CompleteMove(cl.viewangles, signedon, cl.pendingmove, cl.time, cl.movecount);
-    SendMove(signedon ? &move : nullptr);
+    CL_SendMove(signedon ? &move : nullptr);
     cl.pendingmove = {};
     cl.pendingmove.time = move.time;
     SendReliable();

@@ -34,6 +34,7 @@ clienthooks_t client_hooks = {
     .ToggleMenu = NoMenu,
     .MenuMain = NoMenu,
     .MenuWantsText = No,
+    .ConnectFailed = NoText,
     .Connected = No,
     .PlayingDemo = No,
     .ConsoleForcedUp = No,

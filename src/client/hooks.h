@@ -5,11 +5,12 @@
 
 struct clienthooks_t {
     // Menus.
-    void (*MenuKey)(int key);         // a key press for the open menu
-    void (*MenuText)(int character);  // a typed character for the open menu
-    void (*ToggleMenu)();             // open the main menu, or close the open one
-    void (*MenuMain)();               // open the main menu
-    bool (*MenuWantsText)();          // the open menu's current row takes typed text
+    void (*MenuKey)(int key);                   // a key press for the open menu
+    void (*MenuText)(int character);            // a typed character for the open menu
+    void (*ToggleMenu)();                       // open the main menu, or close the open one
+    void (*MenuMain)();                         // open the main menu
+    bool (*MenuWantsText)();                    // the open menu's current row takes typed text
+    void (*ConnectFailed)(const char* reason);  // a connect failed; the menu that started it may reopen
 
     // Connection and screen state.
     bool (*Connected)();                    // connected to a server, or playing a demo back

@@ -1,13 +1,21 @@
 #include "client/move.h"
 
 #include "client/buttons.h"
+#include "client/connection.h"
+#include "core/console.h"
 #include "core/numbers.h"
 #include "core/protocol.h"
+#include "net/net.h"
 
 namespace {
 
 void WriteSpeed(sizebuf_t* message, float speed) {
     MSG_WriteShort(message, FloatToInt<int>(speed));
+}
+
+void LoseConnection() {
+    Con_Printf("CL_SendMove: lost server connection\n");
+    CL_Disconnect();
 }
 
 }  // namespace
@@ -60,4 +68,22 @@ void CL_WriteMoveMessage(sizebuf_t* message, std::span<const int32_t> ackframes,
     movecount++;
     // The server is not ready for moves until after the first two of a map.
     if (movecount <= 2) message->cursize = before;
+}
+
+void CL_SendMove(const movecommand_t* move) {
+    uint8_t storage[CL_MESSAGE_SIZE];
+    sizebuf_t buf = {false, false, storage, CL_MESSAGE_SIZE, 0};
+    const moveprotocol_t protocol = {cl.protocol, cl.protocolflags, cl.extensions2,
+                                     cls.connection && cls.connection->angleHack,
+                                     static_cast<float>(cl.messagetime[0])};
+    CL_WriteMoveMessage(&buf, std::span<const int32_t>(cl.ackframes, static_cast<size_t>(cl.ackframecount)), move,
+                        cl.viewangles, protocol, cl.movecount, std::span<movecommand_t, MOVE_HISTORY>(cl.movehistory));
+    cl.ackframecount = 0;
+    if (cls.playingdemo || buf.cursize == 0) return;
+    if (!cls.connection || cls.connection->disconnected) {
+        if (cls.connection) Con_Printf("NET_SendMessage: disconnected socket\n");
+        LoseConnection();
+        return;
+    }
+    if (NET_SendUnreliableMessage(cls.connection, &buf) == -1) LoseConnection();
 }

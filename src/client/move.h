@@ -1,6 +1,6 @@
 // The move message: each network tick the client completes one move from the buttons and the motion gathered
 // since the last send, and writes it, after the queued entity-frame acknowledgements, as an unreliable message.
-// These functions decide the bytes; sending them over the connection is the caller's.
+// CL_WriteMoveMessage decides the bytes; CL_SendMove sends them over the client's connection.
 #pragma once
 
 #include <cstdint>
@@ -34,3 +34,7 @@ void CL_WriteMoveRecord(sizebuf_t* message, const movecommand_t& move, const vec
 void CL_WriteMoveMessage(sizebuf_t* message, std::span<const int32_t> ackframes, const movecommand_t* move,
                          const vec3_t& viewangles, const moveprotocol_t& protocol, int& movecount,
                          std::span<movecommand_t, MOVE_HISTORY> history);
+
+// Writes the map's queued acknowledgements and `move` (absent before the player is signed on) and sends them
+// unreliably; nothing goes out during demo playback. A lost connection disconnects the client.
+void CL_SendMove(const movecommand_t* move);

@@ -190,6 +190,8 @@ void PSys_Init() {
     Cvar_SetCallback(&r_particledesc, PSys_ParticleDescChanged);
     PSys_ParticleDescChanged(&r_particledesc);
     PSys_ResetFreeLists();
+    // The particle clock starts at the map's time and only grows from there.
+    part_time = static_cast<float>(cl.time);
     for (int i = 0; i < part_numtypes; ++i) {
         parttype_t& t = PSys_Type(i);
         PSys_LoadTypeTexture(t);

@@ -1,5 +1,6 @@
 #include <strings.h>
 
+#include "builtins/script_drawing.h"
 #include "client/window_modes.h"
 #include "core/cache.h"
 #include "core/cmd.h"
@@ -10,6 +11,9 @@
 #include "core/name_lists.h"
 #include "core/wad.h"
 #include "host/host.h"
+#include "render/pictures.h"
+#include "ui/hud_pictures.h"
+#include "ui/screen.h"
 
 namespace {
 
@@ -17,7 +21,15 @@ void SwitchGames(const char* list) {
     Host_WriteConfig();
     COM_SetGameDirs(list);
     Cache_Flush_f();
-    if (!host_dedicated) W_LoadWadFile("gfx.wad");
+    PR_CsFreePics();  // the client-side program's pictures may come from the game that was left
+    if (scr_initialized) {
+        // The new game's gfx.wad and palette replace every 2D picture, the status bar's among them.
+        Draw_ReloadPictures();
+        SCR_LoadPics();
+        Sbar_LoadHudPics();
+    } else if (!host_dedicated) {
+        W_LoadWadFile("gfx.wad");
+    }
     // Built afresh, so that the maps and demos of a modification that was left are no longer offered.
     Host_FreeNameList(&extralevels);
     Host_FreeNameList(&demolist);

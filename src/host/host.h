@@ -8,12 +8,14 @@ void Host_Init();
 void Host_InitLocal();
 // The console commands that steer several layers at once.
 void Host_InitCommands();
-// quit, maps, mods, games, mapname and status.
+// maps, mods, games, mapname, randmap, status and quit, in the order the command list keeps.
 void Host_InitInfoCommands();
 // The demo loop's commands and the view-entity commands.
 void Host_InitDemoCommands();
-// `map` and the other commands that start, change and join games.
+// `map`, `restart` and `changelevel`.
 void Host_InitMapCommands();
+// Queues `map` with a level chosen at random from the map list.
+void Host_Randmap_f();
 // `save` and `load` of single-player games.
 void Host_InitSaveCommands();
 // Tells the network layer about the server's slots and level.

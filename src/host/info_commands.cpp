@@ -119,6 +119,7 @@ void Host_InitInfoCommands() {
     Cmd_AddCommand("mods", Host_Mods_f);
     Cmd_AddCommand("games", Host_Mods_f);
     Cmd_AddCommand("mapname", Host_Mapname_f);
+    Cmd_AddCommand("randmap", Host_Randmap_f);
     Cmd_AddCommand("status", Host_Status_f, CMDSRC_CLIENT);
     Cmd_AddCommand("quit", Host_Quit_f);
 }

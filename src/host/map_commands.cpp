@@ -83,7 +83,8 @@ void SaveChangeParms() {
         current_client = &svs.clients[i];
         if (!current_client->active) continue;
         pr_globals[GLOBAL_SELF].i = EDICT_TO_PROG(current_client->edict);
-        PR_ExecuteProgram(pr_globals[GLOBAL_SETCHANGEPARMS].i);
+        // A program without the function keeps the parameters as they are, as one without SetNewParms does.
+        if (pr_globals[GLOBAL_SETCHANGEPARMS].i) PR_ExecuteProgram(pr_globals[GLOBAL_SETCHANGEPARMS].i);
         SV_SaveSpawnParms();
     }
     current_client = saved;
@@ -128,6 +129,8 @@ bool QueueableMapName(const char* name) {
     return !std::strpbrk(name, "\"\n\r");
 }
 
+}  // namespace
+
 void Host_Randmap_f() {
     if (cmd_source != CMDSRC_LOCAL) return;
     int count = 0;
@@ -146,11 +149,8 @@ void Host_Randmap_f() {
     }
 }
 
-}  // namespace
-
 void Host_InitMapCommands() {
-    Cmd_AddCommand("randmap", Host_Randmap_f);
     Cmd_AddCommand("map", Host_Map_f);
-    Cmd_AddCommand("changelevel", Host_Changelevel_f);
     Cmd_AddCommand("restart", Host_Restart_f);
+    Cmd_AddCommand("changelevel", Host_Changelevel_f);
 }

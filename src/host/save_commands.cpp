@@ -18,6 +18,7 @@
 #include "server/level_spawn.h"
 #include "server/savegame.h"
 #include "server/server.h"
+#include "ui/screen.h"
 #include "vm/edict.h"
 #include "vm/kcvm.h"
 
@@ -112,15 +113,16 @@ bool ReadWholeFile(const std::string& path, std::vector<char>* text) {
     return ok;
 }
 
-void Host_Loadgame_f() {
-    if (cmd_source != CMDSRC_LOCAL) return;
+// True when a saved level now runs.
+bool LoadGame() {
+    if (cmd_source != CMDSRC_LOCAL) return false;
     if (Cmd_Argc() != 2) {
         Con_Printf("load <savename> : load a game\n");
-        return;
+        return false;
     }
     if (std::strstr(Cmd_Arg(1), "..")) {
         Con_Printf("Relative pathnames are not allowed.\n");
-        return;
+        return false;
     }
     cls.nextdemo = -1;
     std::string path;
@@ -129,14 +131,14 @@ void Host_Loadgame_f() {
     std::vector<char> text;
     if (!fits || !ReadWholeFile(path, &text)) {
         Con_Printf("ERROR: couldn't open.\n");
-        return;
+        return false;
     }
     savegameheader_t header;
     switch (SV_ReadSaveGameHeader(text.data(), &header)) {
         case SAVE_READ_VERSION:
             Con_Printf("Savegame is version %i, not %i\n", header.version, SAVEGAME_VERSION);
-            return;
-        case SAVE_READ_DAMAGED: Con_Printf("ERROR: damaged saved game.\n"); return;
+            return false;
+        case SAVE_READ_DAMAGED: Con_Printf("ERROR: damaged saved game.\n"); return false;
         case SAVE_READ_OK: break;
     }
     Cvar_SetValueQuick(&skill, static_cast<float>(header.skill));
@@ -151,18 +153,24 @@ void Host_Loadgame_f() {
         SV_SpawnServer(header.mapname);
         if (!sv.active) {
             Con_Printf("Couldn't load map\n");
-            return;
+            return false;
         }
         sv.paused = 1;
         sv.from_saved_game = 1;
         SV_ReadSaveGameLevel(header);
     }
     // The local client joins the restored level as it joins a new one.
+    return true;
+}
+
+void Host_Loadgame_f() {
+    // A refused load brings no signon to end the loading plaque that the load menu showed.
+    if (!LoadGame()) SCR_SetScreenEnabled(true);
 }
 
 }  // namespace
 
 void Host_InitSaveCommands() {
-    Cmd_AddCommand("save", Host_Savegame_f);
     Cmd_AddCommand("load", Host_Loadgame_f);
+    Cmd_AddCommand("save", Host_Savegame_f);
 }

@@ -1,5 +1,6 @@
 #include "render/draw.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/numbers.h"
@@ -12,7 +13,11 @@
 
 namespace {
 
-enum drawpipeline_t { PIPELINE_ALPHATEST, PIPELINE_BLEND, PIPELINE_NOTEX_BLEND };
+enum drawpipeline_t {
+    PIPELINE_ALPHATEST = DRAW2D_ALPHATEST,
+    PIPELINE_BLEND = DRAW2D_BLEND,
+    PIPELINE_NOTEX_BLEND = DRAW2D_NOTEX_BLEND,
+};
 
 constexpr int RECT_VERTICES = 6;
 
@@ -38,6 +43,8 @@ struct characterbatch_t {
     VkBuffer buffer;
     VkDeviceSize end;  // offset just past the batch's vertices
     uint32_t vertices;
+    drawpipeline_t which;
+    texmgrtexture_t* texture;
 };
 
 characterbatch_t batch;
@@ -50,15 +57,21 @@ void RecordDraw(uint32_t vertices) {
     ++draw_calls;
 }
 
-void AddCharacterVertices(VkBuffer buffer, VkDeviceSize offset, uint32_t vertices) {
-    if (batch.active && batch.buffer == buffer && batch.end == offset) {
+void AddBatchedVertices(VkBuffer buffer, VkDeviceSize offset, uint32_t vertices, drawpipeline_t which,
+                        texmgrtexture_t* texture) {
+    if (batch.active && batch.buffer == buffer && batch.end == offset && batch.which == which &&
+        batch.texture == texture) {
         batch.vertices += vertices;
         batch.end += vertices * sizeof(drawvertex_t);
         return;
     }
     Draw_Flush();
-    Bind(buffer, offset, PIPELINE_ALPHATEST, char_texture);
-    batch = {true, buffer, offset + vertices * sizeof(drawvertex_t), vertices};
+    Bind(buffer, offset, which, texture);
+    batch = {true, buffer, offset + vertices * sizeof(drawvertex_t), vertices, which, texture};
+}
+
+void AddCharacterVertices(VkBuffer buffer, VkDeviceSize offset, uint32_t vertices) {
+    AddBatchedVertices(buffer, offset, vertices, PIPELINE_ALPHATEST, char_texture);
 }
 
 void Submit(VkBuffer buffer, VkDeviceSize offset, int vertices, drawpipeline_t which, texmgrtexture_t* texture) {
@@ -201,4 +214,26 @@ void Draw_FadeScreen() {
     SetRect(Reserve(1, &buffer, &offset), 0, 0, static_cast<float>(vid.width), static_cast<float>(vid.height), 0, 0, 0,
             0, shade);
     Submit(buffer, offset, RECT_VERTICES, PIPELINE_NOTEX_BLEND, nullptr);
+}
+
+void Draw_Rectangles(std::span<const drawvertex_t> vertices, int pipeline, texmgrtexture_t* texture) {
+    if (vertices.empty()) return;
+    RefreshScrap();
+    VkBuffer buffer;
+    VkDeviceSize offset;
+    const int rectangles = static_cast<int>(vertices.size() / RECT_VERTICES);
+    std::memcpy(Reserve(rectangles, &buffer, &offset), vertices.data(), vertices.size() * sizeof(drawvertex_t));
+    AddBatchedVertices(buffer, offset, static_cast<uint32_t>(vertices.size()), static_cast<drawpipeline_t>(pipeline),
+                       texture);
+}
+
+void Draw_SetClip(int x, int y, int width, int height) {
+    Draw_Flush();
+    // Vulkan wants the scissor inside the framebuffer, with non-negative offsets.
+    const int64_t x0 = std::max<int64_t>(x, 0), y0 = std::max<int64_t>(y, 0);
+    const int64_t x1 = std::min<int64_t>(int64_t{x} + width, vid.width);
+    const int64_t y1 = std::min<int64_t>(int64_t{y} + height, vid.height);
+    VkRect2D scissor = {{static_cast<int32_t>(x0), static_cast<int32_t>(y0)}, {0, 0}};
+    if (x1 > x0 && y1 > y0) scissor.extent = {static_cast<uint32_t>(x1 - x0), static_cast<uint32_t>(y1 - y0)};
+    vkCmdSetScissor(vulkan_globals.command_buffer, 0, 1, &scissor);
 }

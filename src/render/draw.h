@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "render/pictures.h"
 
@@ -31,3 +32,12 @@ void Draw_ConsoleBackground();
 void Draw_TileClear(int x, int y, int width, int height);
 void Draw_Fill(int x, int y, int width, int height, int color, float alpha);
 void Draw_FadeScreen();
+
+// The 2D pipelines that rectangles given as vertices can use.
+enum draw2dpipeline_t : int { DRAW2D_ALPHATEST = 0, DRAW2D_BLEND = 1, DRAW2D_NOTEX_BLEND = 2 };
+
+// Rectangles of six vertices each, in the current canvas's units; runs with the same pipeline and texture that
+// follow one another become one draw. The texture is null for the untextured pipeline.
+void Draw_Rectangles(std::span<const drawvertex_t> vertices, int pipeline, texmgrtexture_t* texture);
+// Clips every later 2D draw to that window rectangle in pixels, cut to the window (it may become empty).
+void Draw_SetClip(int x, int y, int width, int height);

@@ -46,6 +46,24 @@ void Reserve(T*& array, int32_t& capacity, int32_t needed, const char* what) {
     capacity = grown;
 }
 
+// Every edict's state of this tick, built the first time a client wants it and shared by all the clients after it.
+struct statecache_t {
+    entitystate_t* states;
+    uint32_t* built;  // the generation each state was built in
+    int32_t capacity;
+    int32_t built_capacity;
+    uint32_t generation;
+};
+statecache_t states;
+
+const entitystate_t& TickState(int number, edict_t* ed) {
+    if (states.built[number] != states.generation) {
+        SV_BuildEntityState(ed, &states.states[number]);
+        states.built[number] = states.generation;
+    }
+    return states.states[number];
+}
+
 void AddVisible(int number, const entitystate_t& state) {
     Reserve(scratch.records, scratch.capacity, scratch.count + 1, "SV_BuildVisibleEntityList");
     scratch.records[scratch.count++] = {number, state};
@@ -186,6 +204,21 @@ void SV_ResetEntityFrames(svclient_t* client) {
     client->pending_bits[0] = UF_REMOVE;
 }
 
+void SV_ForgetEntityStates() {
+    const int32_t needed = sv.kcvm.num_edicts > 0 ? sv.kcvm.num_edicts : 1;
+    if (needed > states.built_capacity) {
+        // New entries must not match any generation yet to come; the counter starts again with them.
+        Reserve(states.built, states.built_capacity, needed, "SV_ForgetEntityStates");
+        std::memset(states.built, 0, sizeof(uint32_t) * static_cast<size_t>(states.built_capacity));
+        states.generation = 0;
+    }
+    Reserve(states.states, states.capacity, needed, "SV_ForgetEntityStates");
+    if (++states.generation == 0) {
+        std::memset(states.built, 0, sizeof(uint32_t) * static_cast<size_t>(states.built_capacity));
+        states.generation = 1;
+    }
+}
+
 void SV_BuildVisibleEntityList(svclient_t* client) {
     const uint8_t* pvs = SV_FatPVS(SV_ClientEye(client), sv.kcvm.worldmodel);
     scratch.count = 0;
@@ -194,8 +227,7 @@ void SV_BuildVisibleEntityList(svclient_t* client) {
     for (int n = 1; n < end; ++n) {
         edict_t* ed = EDICT_NUM(n);
         if (!Wanted(client, ed, pvs)) continue;
-        entitystate_t state;
-        SV_BuildEntityState(ed, &state);
+        entitystate_t state = TickState(n, ed);
         if (state.modelindex >= client->limit_models) state.modelindex = 0;
         if (ed == client->edict)
             AddPrediction(ed, &state);

@@ -34,6 +34,9 @@ struct entityframe_t {
 // pending word per edict with "resend everything" on entry 0, so the first update clears the client's entities.
 void SV_ResetEntityFrames(svclient_t* client);
 
+// Entity states are built once per tick for all clients: the tick forgets the last tick's before its first client
+// builds its list, and no edict may change until the last client's list is built.
+void SV_ForgetEntityStates();
 // What the client can see now, merged into its pending words; the new list becomes the client's.
 void SV_BuildVisibleEntityList(svclient_t* client);
 void SV_MarkPendingEntities(svclient_t* client);

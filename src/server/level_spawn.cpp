@@ -20,8 +20,10 @@
 #include "server/clients.h"
 #include "server/edict_fields.h"
 #include "server/hooks.h"
+#include "server/particle_precache.h"
 #include "server/physics.h"
 #include "server/precache.h"
+#include "server/program_fixups.h"
 #include "server/protocol_settings.h"
 #include "server/server.h"
 #include "server/server_info.h"
@@ -111,6 +113,7 @@ bool LoadWorld() {
     }
     sv.models[1] = world;
     sv.kcvm.GetModel = SV_GetModel;
+    sv.kcvm.EffectIndex = SV_ParticleEffectIndex;
     SV_ResetCollisionWorld();
     sv.sound_precache[0] = "";
     sv.model_precache[0] = "";
@@ -172,6 +175,7 @@ int EdictLimit() {
 bool LoadLevel() {
     if (!PR_LoadProgs("progs.dat", true, KCVM_SERVER, vm_hooks.server_builtins))
         Host_Error("SV_SpawnServer: couldn't load progs.dat");
+    SV_AdjustLoadedProgram();
     PR_AllocEdicts(&sv.kcvm, EdictLimit());
     SetUpBuffers();
     ReserveClientEdicts();

@@ -280,6 +280,7 @@ void SV_FlushReliableUpdates() {
 
 void SV_SendClientMessages() {
     SV_FlushReliableUpdates();
+    SV_ForgetEntityStates();
     for (int i = 0; i < svs.maxclients; ++i) {
         svclient_t* client = &svs.clients[i];
         if (!client->active || !client->connection || !client->spawned) continue;

@@ -142,6 +142,7 @@ const hudoutput_t hud_output_default = {
     .HasLump = RenderHasLump,
     .CachePic = RenderCachePic,
     .Disc = RenderDisc,
+    .SetClip = Draw_SetClip,
 };
 
 hudoutput_t hud_output = hud_output_default;

@@ -24,7 +24,8 @@ struct hudoutput_t {
     bool (*HasLump)(const char* name);
     // A picture file; a missing one is fatal.
     kpic_t* (*CachePic)(const char* path);
-    kpic_t* (*Disc)();  // the "disc" picture that stands for invulnerable armour
+    kpic_t* (*Disc)();                                     // the "disc" picture that stands for invulnerable armour
+    void (*SetClip)(int x, int y, int width, int height);  // the scissor of the 2D draws that follow
 };
 
 extern hudoutput_t hud_output;

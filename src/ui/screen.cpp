@@ -23,6 +23,7 @@
 #include "ui/console_draw.h"
 #include "ui/intermission.h"
 #include "ui/menu.h"
+#include "ui/modal_message.h"
 #include "ui/status_bar.h"
 #include "ui/view_rect.h"
 #include "world/view.h"
@@ -151,7 +152,9 @@ bool ComposeFrame() {
     if (view) V_DrawBlend();
 
     DrawBorders();
-    if (scr_drawloading) {
+    if (scr_drawdialog) {
+        SCR_DrawDialog();
+    } else if (scr_drawloading) {
         DrawLoadingPlaque();
     } else if (cl.intermission == 1 && key_dest == KEYDEST_GAME) {
         Sbar_DrawIntermission();
@@ -176,11 +179,15 @@ void SCR_Init() {
     Cmd_AddCommand("screenshot", SCR_ScreenShot_f);
     Cmd_AddCommand("sizeup", SizeUp_f);
     Cmd_AddCommand("sizedown", SizeDown_f);
+    SCR_LoadPics();
+    SCR_ConwidthChanged(nullptr);
+    scr_initialized = true;
+}
+
+void SCR_LoadPics() {
     scr.ram = Draw_PicFromWad("ram", ICON_FLAGS);
     scr.net = Draw_PicFromWad("net", ICON_FLAGS);
     scr.turtle = Draw_PicFromWad("turtle", ICON_FLAGS);
-    SCR_ConwidthChanged(nullptr);
-    scr_initialized = true;
 }
 
 void SCR_ViewRectChanged(cvar_t*) {

@@ -32,6 +32,8 @@ extern int scr_sbar_lines;
 
 // After the renderer's pictures: the cvars, `screenshot`, `sizeup`, `sizedown` and the screen's pictures.
 void SCR_Init();
+// The screen's own pictures from gfx.wad, again after a game-directory change.
+void SCR_LoadPics();
 // One whole frame; returns at once while another is being composed.
 void SCR_UpdateScreen();
 void SCR_CalcViewRect();

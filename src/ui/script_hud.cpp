@@ -36,6 +36,11 @@ void SetCommonGlobals() {
 }
 
 // The screen in the script's units, and whether the scores are asked for.
+// A clip area the program left set would also hide the console and the menus drawn after it.
+void ResetClip() {
+    hud_output.SetClip(0, 0, vid.width, vid.height);
+}
+
 void SetDrawArguments() {
     const float s = Sbar_Scale();
     pr_globals[OFS_PARM0 + 0].f = static_cast<float>(vid.width) / s;
@@ -80,9 +85,11 @@ void Sbar_DrawScriptHud() {
                 SetDrawArguments();
                 PR_ExecuteProgram(cl.cskc.entry.CSKC_DrawScores);
             }
+            ResetClip();
             return;
         }
     }
+    ResetClip();
     if ((scoreboardshown || cl.stats[STAT_HEALTH] <= 0) && cl.gametype == 1) {
         hud_output.SetCanvas(CANVAS_STATUSBAR);
         Sbar_DrawDeathmatchRanking();
@@ -101,4 +108,5 @@ void Sbar_DrawScriptIntermission() {
     Sbar_SortFrags();
     SetDrawArguments();
     PR_ExecuteProgram(cl.cskc.entry.CSKC_DrawScores);
+    ResetClip();
 }

@@ -30,12 +30,12 @@ bool Has(int bit) {
     return (cl.items & (1 << bit)) != 0;
 }
 
-void ShowScores_f() {
+void Sbar_ShowScores_f() {
     Sbar_CskcCommand();
     scoreboardshown = 1;
 }
 
-void HideScores_f() {
+void Sbar_HideScores_f() {
     Sbar_CskcCommand();
     scoreboardshown = 0;
 }
@@ -199,8 +199,8 @@ void Sbar_DrawColourBars(int x, int y, int width, int colors) {
 }
 
 void Sbar_Init() {
-    Cmd_AddCommand("+showscores", ShowScores_f);
-    Cmd_AddCommand("-showscores", HideScores_f);
+    Cmd_AddCommand("+showscores", Sbar_ShowScores_f);
+    Cmd_AddCommand("-showscores", Sbar_HideScores_f);
     Sbar_LoadHudPics();
 }
 

@@ -45,7 +45,7 @@ int CompareTexts(const char* x, const char* y) {
     return *a == *b ? 0 : (*a < *b ? -1 : 1);
 }
 
-[[gnu::always_inline]] inline int32_t EnterFunction(kcvm_t* vm, uint32_t function_number, const uint8_t* bad) {
+[[gnu::always_inline]] inline int32_t PR_PushFrame(kcvm_t* vm, uint32_t function_number, const uint8_t* bad) {
     progsfunction_t* f = &vm->functions[function_number];
     vm->stack[vm->depth] = {vm->xstatement, vm->xfunction};
     if (++vm->depth >= MAX_STACK_DEPTH) PR_RaiseError("stack overflow");
@@ -367,7 +367,7 @@ op_CALL : {
         }
         NEXT();
     }
-    const int32_t first = EnterFunction(vm, function_number, function_bad);
+    const int32_t first = PR_PushFrame(vm, function_number, function_bad);
     NEXT_AT(first);
 }
 op_RETURN : {
@@ -482,7 +482,7 @@ void PR_ExecuteProgram(int function_number) {
     vm->trace = 0;
     try {
         entrystate_t state{0, 0, 0, vm->depth};
-        state.s = EnterFunction(vm, static_cast<uint32_t>(function_number), vm->tables->function_bad.data());
+        state.s = PR_PushFrame(vm, static_cast<uint32_t>(function_number), vm->tables->function_bad.data());
         if (Run<false>(vm, state) == RUN_TRACE) Run<true>(vm, state);
     } catch (...) {
         vm->depth = 0;

@@ -169,7 +169,7 @@ constexpr enginefield_t appended_fields[] = {
 };
 
 // Gives the program every field the engine writes, after its own last field.
-void AppendEngineFields(kcvm_t* vm) {
+void PR_AppendEngineFields(kcvm_t* vm) {
     const int old_fields = vm->entityfields;
     int next = old_fields;
     int count = vm->numfielddefs;
@@ -262,7 +262,7 @@ void LoadChecked(kcvm_t* vm, const char* filename, std::span<const uint8_t> file
     vm->tables = new kcvmtables_t;
     ReadSections(vm, filename, file);
     CheckDefinitions(vm, filename);
-    AppendEngineFields(vm);
+    PR_AppendEngineFields(vm);
 
     const int64_t edict_size = (EDICT_HEADER_SIZE + 4 * int64_t{vm->entityfields} + 7) & ~int64_t{7};
     if (edict_size * MAX_EDICTS_LIMIT >= (int64_t{1} << 31)) Damaged(filename, "entities too large");

@@ -1,12 +1,19 @@
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <string>
+#include <thread>
 
 #include "client/connection.h"
 #include "client/frame.h"
+#include "client/hooks.h"
 #include "client/server_messages.h"
 #include "client_fixture.h"
 #include "core/command_line.h"
+#include "core/errors.h"
 #include "core/host_state.h"
 #include "core/hunk.h"
 #include "core/message.h"
@@ -137,4 +144,45 @@ TEST(Connection, ALocalClientSignsOnAndSendsItsMoves) {
         CL_Disconnect();
         EXPECT_EQ(cls.state, CONNSTATE_DISCONNECTED);
     }
+}
+
+TEST(Connection, AServersRefusalReachesTheMenusBeforeTheError) {
+    // A server on the loopback interface that refuses the first connect request it gets.
+    const int server = socket(AF_INET, SOCK_DGRAM, 0);
+    ASSERT_GE(server, 0);
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(server, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(getsockname(server, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    std::thread refuser([server] {
+        for (;;) {
+            uint8_t request[1500];
+            sockaddr_in from = {};
+            socklen_t fromlength = sizeof from;
+            const ssize_t size =
+                recvfrom(server, request, sizeof request, 0, reinterpret_cast<sockaddr*>(&from), &fromlength);
+            if (size < 5 || request[0] != 0x80 || request[4] != 0x01) continue;
+            const uint8_t refusal[] = {0x80, 0x00, 0x00, 0x0C, 0x82, 'N', 'o', ' ', 'r', 'o', 'o', 'm'};
+            sendto(server, refusal, sizeof refusal, 0, reinterpret_cast<sockaddr*>(&from), fromlength);
+            return;
+        }
+    });
+
+    ClientFixture client;
+    std::vector<const char*> argv = {"halvern", "-port", "0"};
+    COM_InitCommandLine(static_cast<int>(argv.size()), argv.data());
+    cls.state = CONNSTATE_DISCONNECTED;
+    NET_Init();
+    static std::string failure;
+    failure = "not called";
+    client_hooks.ConnectFailed = [](const char* reason) { failure = reason; };
+    const std::string host = "127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+    EXPECT_THROW(CL_EstablishConnection(host.c_str()), HostError);
+    refuser.join();
+    close(server);
+    NET_Shutdown();
+    EXPECT_EQ(failure, "No room");
+    EXPECT_EQ(cls.connection, nullptr);
 }

@@ -2,10 +2,12 @@
 
 #include <string>
 
+#include "client/connection.h"
 #include "client/temp_entities.h"
 #include "core/cvar.h"
 #include "core/host_cvars.h"
 #include "core/host_state.h"
+#include "core/hunk.h"
 #include "core/message.h"
 #include "core/protocol.h"
 #include "effects/classic_particles.h"
@@ -15,6 +17,7 @@
 #include "models/model_table.h"
 #include "render/textures.h"
 #include "scene_fixture.h"
+#include "server/hooks.h"
 #include "support/scratch_dir.h"
 
 namespace {
@@ -74,6 +77,39 @@ TEST(ScriptedTempEntities, ANamedEffectReplacesTheClassicOneUnlessSwitchedOff) {
         effects.Message({TE_EXPLOSION}, {{{0, 0, 64}}});
         EXPECT_EQ(ScriptedEffects::Particles("TE_EXPLOSION") > before, c.scripted) << c.bruparticles;
         EXPECT_EQ(classic.live > 0, !c.scripted) << c.bruparticles;
+    }
+}
+
+TEST(ScriptedTempEntities, OnTheSecondMapASetChosenLaterTakesOverTheExplosion) {
+    ScriptedEffects effects;
+    Cvar_Set("r_particledesc", "classic");
+    // Leaving the first map releases its types and detaches the cvar's callback; the second map's start restores it.
+    server_hooks.ClearClientMapMemory = [] {};
+    host_hunklevel = Hunk_LowMark();
+    CL_ClearState();
+    effects.NewMap();
+    PSys_Init();
+    EXPECT_EQ(PSys_FindType("TE_EXPLOSION"), -1);
+
+    Cvar_Set("r_particledesc", "test");
+    ASSERT_GE(PSys_FindType("TE_EXPLOSION"), 0);
+    const struct {
+        const char* bruparticles;
+        bool scripted;
+        const char* info;
+    } cases[] = {
+        {"0", false, "Running effects:\nEnd of list\n0 particles, 65536 free, 0 traces.\n0 decals, 8192 free.\n"},
+        {"1", true,
+         "Running effects:\nType test.TE_EXPLOSION\t40 particles\nEnd of list\n"
+         "40 particles, 65496 free, 0 traces.\n0 decals, 8192 free.\n"},
+    };
+    for (const auto& c : cases) {
+        Cvar_Set("r_bruparticles", c.bruparticles);
+        R_ResetParticlePool();
+        effects.Output();
+        effects.Message({TE_EXPLOSION}, {{{0, 0, 64}}});
+        EXPECT_EQ(classic.live > 0, !c.scripted) << c.bruparticles;
+        EXPECT_EQ(effects.Run("r_partinfo"), c.info) << c.bruparticles;
     }
 }
 

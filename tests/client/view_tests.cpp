@@ -280,3 +280,28 @@ TEST(View, ThePitchDriftsToTheIdealPitchOnlyOnTheGround) {
     noclip_angle_flag = 0;
     cls.playingdemo = 0;
 }
+
+TEST(View, AWeaponModelOutsideTheListGivesNoModel) {
+    SceneFixture scene;
+    Player(scene, {{100, 200, 300}});
+    const struct {
+        int index;
+        bool model;
+    } cases[] = {{2, true}, {0, false}, {-1, false}, {2048, false}, {65535, false}};
+    for (const auto& c : cases) {
+        cl.stats[STAT_WEAPONMODELI] = c.index;
+        V_SetupView();
+        EXPECT_EQ(cl.weaponentity.model != nullptr, c.model) << c.index;
+    }
+}
+
+TEST(View, ANotANumberOriginDoesNoHarm) {
+    SceneFixture scene;
+    const float nan = std::nanf("");
+    Player(scene, {{nan, 200, nan}});
+    cl.velocity = {{nan, nan, 0}};
+    cl.stats[STAT_WEAPONMODELI] = 2;
+    V_SetupView();
+    EXPECT_TRUE(std::isnan(v_view.origin[0]));
+    EXPECT_FLOAT_EQ(v_view.origin[1], 200 + 1.0f / 32);
+}

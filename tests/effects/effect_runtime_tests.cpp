@@ -8,6 +8,7 @@
 #include "effects/effect_spawn.h"
 #include "effects/effect_trails.h"
 #include "effects/effect_types.h"
+#include "scene/client_state.h"
 
 namespace {
 
@@ -28,6 +29,23 @@ TEST(EffectRuntime, PartInfoCountsARunAndItsExpiry) {
     const std::string later = f.Run("r_partinfo");
     EXPECT_NE(later.find("0 particles, 65536 free, 0 traces.\n"), std::string::npos) << later;
     EXPECT_EQ(later.find("Type sample.puff"), std::string::npos) << later;
+}
+
+TEST(EffectRuntime, TheParticleClockStartsAtTheMapsTime) {
+    EffectFixture f(Files{{"ux1/particles/t.cfg", "r_part puff\n{\n texture x\n count 1\n die 5\n}\n"}});
+    const struct {
+        double time;
+        float die;
+    } maps[] = {{100, 105}, {2.5, 7.5}};
+    for (const auto& m : maps) {
+        cl.time = m.time;
+        f.StartMap("t");
+        PSys_RunEffect(kOrigin, nullptr, 1, PSys_FindType("puff"), nullptr);
+        const partparticle_t* p = PSys_Type(PSys_FindType("puff")).particles;
+        ASSERT_NE(p, nullptr);
+        EXPECT_FLOAT_EQ(p->die, m.die) << m.time;
+    }
+    cl.time = 0;
 }
 
 TEST(EffectRuntime, AnUndefinedIndexAsksForTheClassicEffect) {

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "core/console.h"
 #include "dedicated_host.h"
 #include "kit/map_builder.h"
 #include "kit/script_compiler.h"
@@ -134,7 +135,11 @@ TEST_F(SaveCommand, RefusalsChangeNothing) {
         {"load cut\n", "ERROR: damaged saved game.\n"},
     };
     for (const Case& c : cases) {
+        loading_plaque_shown = true;  // as the load menu leaves it
         EXPECT_THAT(Console(c.line), HasSubstr(c.message)) << c.line;
+        if (c.line[0] == 'l') {
+            EXPECT_FALSE(loading_plaque_shown) << c.line;
+        }
         EXPECT_EQ(sv.active, 1) << c.line;
         EXPECT_EQ(sv.paused, 0) << c.line;
     }

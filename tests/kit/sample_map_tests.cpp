@@ -44,6 +44,13 @@ TEST(SampleMaps, AllAreSealedAndConsistent) {
     }
 }
 
+// A brush model from a file of its own carries its own light: without any, it draws black in every room.
+TEST(SampleMaps, TheCrateIsLitOnEveryFace) {
+    const Built crate = BuildSample("b_crate");
+    ASSERT_FALSE(crate.map.faces.empty());
+    for (const maptest::RFace& face : crate.map.faces) EXPECT_GE(face.lightofs, 0);
+}
+
 TEST(SampleMaps, StartHoldsWhatTheOtherSubsystemsTestAgainst) {
     const Built start = BuildSample("start");
     const RMap& map = start.map;

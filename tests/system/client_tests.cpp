@@ -148,7 +148,7 @@ TEST(Client, TheHistoryIsReadAtStartAndWrittenBackAtQuit) {
 
 TEST(Client, TheMenusLeadFromTheMainMenuToJoiningATypedAddress) {
     ClientGame client;
-    runninghalvern_t run = client.Start({"+menu_main"});
+    runninghalvern_t run = client.Start({"+bind", "F11", "\"toggleconsole; quit\"", "+menu_main"});
     ASSERT_TRUE(WaitForOutput(run, "execing korva.rc\n", 60)) << run.text;
     // Multiplayer, Join a Game, TCP/IP, then the address row of the LAN configuration.
     const std::string keys = "xdotool mousemove 640 512 && xdotool key --delay 150 Down Return Return Return Down";
@@ -156,7 +156,8 @@ TEST(Client, TheMenusLeadFromTheMainMenuToJoiningATypedAddress) {
     Type("127.0.0.1:9");
     ASSERT_TRUE(WaitForOutput(run, "trying...\n")) << run.text;
     ASSERT_TRUE(WaitForOutput(run, "Host_Error: CL_Connect: connect failed\n", 60)) << run.text;
-    Type("quit");
+    // The LAN configuration has reopened with the reason and holds the keys; a function key's binding still runs.
+    ASSERT_EQ(std::system("xdotool mousemove 640 512 && xdotool key F11"), 0);
     EXPECT_EQ(WaitForExit(run), 0) << run.text;
     EXPECT_EQ(client.harness.Stop(), "");
 }

@@ -30,4 +30,18 @@ TEST(SampleGame, ADedicatedServerSpawnsTheStartLevel) {
     EXPECT_THAT(run.out, Not(HasSubstr("unimplemented builtin")));
 }
 
+// Every file that the game asks for is in the sample; the player's own autoexec.cfg is the one expected absence.
+TEST(SampleGame, BothLevelsSpawnWithoutAMissingFileOrSpawnFunction) {
+    ScratchDir work;
+    const processresult_t run =
+        RunHalvern(work.path, {"-dedicated", "-basedir", SampleGame().string(), "+developer", "1", "+map", "start"},
+                   "map level1_1\nquit\n", 60);
+    EXPECT_EQ(run.exitcode, 0) << run.out << run.err;
+    EXPECT_THAT(run.out, HasSubstr("SpawnServer: level1_1\n"));
+    for (const char* complaint :
+         {"can't find", "Couldn't", "not found", "No spawn function", "Host_Error", "PR_ExecuteProgram"}) {
+        EXPECT_THAT(run.out, Not(HasSubstr(complaint))) << run.out;
+    }
+}
+
 }  // namespace

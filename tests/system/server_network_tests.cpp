@@ -378,6 +378,97 @@ TEST_F(ServerNetworkTest, GarbageOnTheListenSocketHarmsNothing) {
     EXPECT_TRUE(WaitForOutput(server, "still here")) << server.text;
 }
 
+// Signs a client on to the default protocol with extensions: to sign-on stage 1, or into the game.
+void SignOn(DatagramClient& client, bool into_the_game) {
+    client.Send(client.port, ConnectRequest(3));
+    ASSERT_EQ(client.Receive().size(), 9u);
+    ASSERT_TRUE(client.WaitForReliable(Concat(Text("\tcmd pext\n"), {0})));
+    client.SendCommand("pext 844452418 40");
+    ASSERT_TRUE(client.WaitForReliable({25, 1}));
+    if (!into_the_game) return;
+    client.SendCommand("prespawn");
+    ASSERT_TRUE(client.WaitForReliable({25, 2}));
+    client.SendCommand("spawn");
+    ASSERT_TRUE(client.WaitForReliable({25, 3}));
+    client.SendCommand("begin");
+}
+
+// Sends the messages in unreliable datagrams as full as they go, paced so that the socket's queue keeps them.
+void SendUnreliable(DatagramClient& client, const std::vector<Bytes>& messages, uint32_t* sequence) {
+    Bytes body;
+    int sent = 0;
+    const auto flush = [&] {
+        if (body.empty()) return;
+        const size_t length = body.size() + 8;
+        Bytes packet = {0x00, 0x10, static_cast<uint8_t>(length >> 8), static_cast<uint8_t>(length)};
+        for (int shift = 24; shift >= 0; shift -= 8) packet.push_back(static_cast<uint8_t>(*sequence >> shift));
+        ++*sequence;
+        client.Send(client.port, Concat(packet, body));
+        body.clear();
+        if (++sent % 8 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    };
+    for (const Bytes& message : messages) {
+        if (body.size() + message.size() > 1300) flush();
+        body = Concat(body, message);
+    }
+    flush();
+}
+
+// Takes what the server printed so far, so that a full pipe never holds its frames up.
+void Drain(runninghalvern_t& run) {
+    char buffer[65536];
+    for (pollfd p = {run.output, POLLIN, 0}; poll(&p, 1, 0) > 0 && (p.revents & POLLIN);) {
+        const ssize_t n = read(run.output, buffer, sizeof buffer);
+        if (n <= 0) return;
+        run.text.append(buffer, static_cast<size_t>(n));
+    }
+}
+
+// Reads the client's messages for a while, printing kept from piling up; the datagrams that arrived.
+size_t DatagramsWithin(DatagramClient& client, runninghalvern_t& server, int milliseconds) {
+    client.unreliable.clear();
+    for (int waited = 0; waited < milliseconds; waited += 50) {
+        client.WaitForReliable({0xFF, 0xFF}, 50);
+        Drain(server);
+    }
+    return client.unreliable.size();
+}
+
+std::vector<Bytes> Commands(const std::string& line, int count) {
+    return std::vector<Bytes>(static_cast<size_t>(count), Concat({0x04}, Concat(Text(line), {0})));
+}
+
+// One client sends what a broken or hostile client could: the server keeps ticking and the other client plays on.
+TEST_F(ServerNetworkTest, AFloodFromOneClientLeavesTheOtherConnected) {
+    StartServer();
+    DatagramClient player(port);
+    SignOn(player, true);
+    DatagramClient flooder(port);
+    SignOn(flooder, false);
+
+    uint32_t sequence = 1;
+    SendUnreliable(flooder, Commands("begin", 1), &sequence);  // before its spawn: ignored
+    flooder.SendCommand("prespawn");
+    ASSERT_TRUE(flooder.WaitForReliable({25, 2}));
+    const std::vector<std::vector<Bytes>> floods = {
+        Commands("spawn", 9000),
+        Commands("begin", 1),
+        Commands("name " + std::string(200, 'n'), 2000),
+        Commands("say " + std::string(200, 's'), 300),
+        {{50, 0xFF, 0xFF, 0xFF, 0x7F}, {50, 0xFF, 0xFF, 0xFF, 0x7F}},
+    };
+    for (const std::vector<Bytes>& flood : floods) {
+        SendUnreliable(flooder, flood, &sequence);
+        Drain(server);
+    }
+    // The player hears the server's ticks while the flooder is neither read nor acknowledged any more.
+    EXPECT_GT(DatagramsWithin(player, server, 1500), 10u);
+    ASSERT_TRUE(SendInput(server, "status\n"));
+    EXPECT_TRUE(WaitForOutput(server, "players: 2 active")) << server.text;
+    EXPECT_THAT(server.text, HasSubstr("Spawn not valid -- already spawned\n"));
+    EXPECT_GT(DatagramsWithin(player, server, 500), 3u) << "the server stopped ticking";
+}
+
 }  // namespace
 
 namespace {

@@ -78,6 +78,10 @@ const hudoutput_t recorder = {
         },
     .CachePic = [](const char* path) { return StandIn(path, 160); },
     .Disc = [] { return StandIn("disc", 24); },
+    .SetClip =
+        [](int x, int y, int w, int h) {
+            Record("clip" + Ints({x, y, w, h}));
+        },
 };
 
 void ForEachWeapon(const char* const* columns, int count, const std::function<void(const std::string&)>& add) {

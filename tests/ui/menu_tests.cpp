@@ -2,13 +2,17 @@
 
 #include <algorithm>
 
+#include "client/console_line.h"
 #include "client/key_events.h"
 #include "client/key_names.h"
 #include "core/errors.h"
 #include "core/filesystem.h"
 #include "menu_fixture.h"
+#include "platform/clock.h"
 #include "ui/main_menu.h"
 #include "ui/menu.h"
+#include "ui/menu_hooks.h"
+#include "ui/modal_message.h"
 #include "ui/quit_menu.h"
 #include "ui/save_menus.h"
 
@@ -282,4 +286,67 @@ TEST(Menus, TheTextBoxFramesItsLines) {
               9);
     EXPECT_FALSE(Has(frame, "fade") &&
                  Has(frame, "pic 72 32 gfx/mainmenu.lmp"));  // opened from the game: no menu behind
+}
+
+namespace {
+
+// What the question box's poll delivers: a typed character, or else a pressed key.
+struct modalpress_t {
+    const char* text;
+    int key;
+};
+modalpress_t modal_press;
+double modal_clock = 0;
+
+void DeliverPress() {
+    if (modal_press.text) Key_TextEvent(modal_press.text);
+    if (modal_press.key >= 0) {
+        Key_Event(modal_press.key, 1);
+        Key_Event(modal_press.key, 0);
+    }
+}
+
+}  // namespace
+
+TEST(Menus, NewGameInARunningGameIsAnsweredByTheNextKey) {
+    const struct {
+        modalpress_t press;
+        const char* queued;
+    } cases[] = {
+        {{"n", -1}, ""},
+        {{"N", -1}, ""},
+        {{nullptr, K_ESCAPE}, ""},
+        {{nullptr, 248}, ""},  // the controller's B button
+        {{"y", -1}, "disconnect\nmaxplayers 1\ndeathmatch 0\ncoop 0\nmap start\n"},
+        {{"Y", -1}, "disconnect\nmaxplayers 1\ndeathmatch 0\ncoop 0\nmap start\n"},
+        {{nullptr, 247}, "disconnect\nmaxplayers 1\ndeathmatch 0\ncoop 0\nmap start\n"},  // the A button
+    };
+    MenuFixture menus;
+    menu_hooks.ModalMessage = SCR_ModalMessage;
+    modal_input = {DeliverPress, [](int) {}};
+    world.server_active = true;
+    for (const auto& c : cases) {
+        modal_press = c.press;
+        key_dest = KEYDEST_GAME;
+        menus.Run("menu_main\n");
+        M_KeyEvent(K_ENTER);
+        M_KeyEvent(K_ENTER);
+        const bool yes = c.queued[0] != 0;
+        EXPECT_EQ(menus.Queued(), c.queued) << (c.press.text ? c.press.text : "key");
+        EXPECT_EQ(key_dest, yes ? KEYDEST_GAME : KEYDEST_MENU);
+        EXPECT_FALSE(key_capturing);
+        EXPECT_EQ(m_state, MENU_SINGLEPLAYER);  // New Game leaves the menu state as it was
+    }
+}
+
+TEST(Menus, AQuestionWithATimeoutAnswersNoWhenItRunsOut) {
+    MenuFixture menus;
+    modal_clock = 100;
+    Sys_SetClock([] { return modal_clock; });
+    modal_input = {[] { Key_TextEvent("x"); },  // other characters do not answer
+                   [](int milliseconds) { modal_clock += milliseconds / 1000.0; }};
+    EXPECT_FALSE(SCR_ModalMessage("Continue? (y/n)\n", 1));
+    EXPECT_GT(modal_clock, 101);
+    EXPECT_LT(modal_clock, 101.1);
+    Sys_SetClock(nullptr);
 }

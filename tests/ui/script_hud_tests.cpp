@@ -98,7 +98,8 @@ TEST_F(ScriptHudTest, TheProgramGetsTheScaledScreenAndTheScoreRequest) {
     vid.height = 480;
     Cvar_SetValueQuick(&scr_sbarscale, 2);
 
-    EXPECT_EQ(hud.Hud(), std::vector<std::string>{"canvas 10"});  // and no engine bar
+    // No engine bar, and the whole window unclipped again after the program, for the console and menus.
+    EXPECT_EQ(hud.Hud(), (std::vector<std::string>{"canvas 10", "clip 0 0 640 480"}));
     EXPECT_EQ(Value("got_size", 0), 320);
     EXPECT_EQ(Value("got_size", 1), 240);
     EXPECT_EQ(Value("got_size", 2), 0);
@@ -116,9 +117,11 @@ TEST_F(ScriptHudTest, TheProgramGetsTheScaledScreenAndTheScoreRequest) {
 TEST_F(ScriptHudTest, TheIntermissionGoesToTheProgramsScores) {
     LoadProgram(hud_source);
     cl.intermission = 1;
-    EXPECT_EQ(hud.Hud(), std::vector<std::string>{"canvas 10"});  // the HUD call still happens
-    EXPECT_EQ(Value("seen_intermission"), 0);                     // the HUD path leaves the intermission global alone
-    hud.Intermission();
+    vid.width = 800;
+    vid.height = 600;
+    EXPECT_EQ(hud.Hud(), (std::vector<std::string>{"canvas 10", "clip 0 0 800 600"}));  // the HUD call still happens
+    EXPECT_EQ(Value("seen_intermission"), 0);  // the HUD path leaves the intermission global alone
+    EXPECT_EQ(hud.Intermission(), (std::vector<std::string>{"canvas 10", "clip 0 0 800 600"}));
     EXPECT_EQ(Value("seen_intermission"), 1);
     EXPECT_EQ(Value("scores_calls"), 2);
 }

@@ -1,0 +1,250 @@
+// How a whole server tick scales with the number of moving entities at equal density, with 16 clients that take
+// delta updates: one tick over 8000 entities should cost at most twice per entity what it costs over 500. The
+// clients' connections go to a driver that takes every message and sends nothing back, so the tick's own work is
+// what is measured: moves, physics, visibility, entity states, delta frames and the messages written.
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "bench/scaling.h"
+#include "core/cache.h"
+#include "core/cmd.h"
+#include "core/cmd_buffer.h"
+#include "core/command_line.h"
+#include "core/cvar.h"
+#include "core/filesystem.h"
+#include "core/host_cvars.h"
+#include "core/host_state.h"
+#include "core/hunk.h"
+#include "core/protocol.h"
+#include "core/zone.h"
+#include "kit/map_builder.h"
+#include "kit/script_compiler.h"
+#include "models/model_table.h"
+#include "net/drivers.h"
+#include "net/net.h"
+#include "server/area_tree.h"
+#include "server/clients.h"
+#include "server/edict_fields.h"
+#include "server/level_spawn.h"
+#include "server/physics.h"
+#include "server/server.h"
+#include "server/server_cvars.h"
+#include "server/server_info.h"
+#include "server/tick.h"
+#include "vm/kcvm.h"
+#include "vm/vm_strings.h"
+
+namespace {
+
+constexpr int CLIENTS = 16;
+constexpr float SPACING = 48;
+constexpr float HALF_ROOM = 2400;
+constexpr double FRAME_TIME = 1.0 / 72;
+constexpr vec3_t MINS = {{-8, -8, -8}};
+constexpr vec3_t MAXS = {{8, 8, 8}};
+
+constexpr const char* PROGRAM = R"(
+func void SetNewParms() { }
+func void ClientConnect() { }
+func void PutClientInServer() { }
+func void ClientDisconnect() { }
+func void PlayerPreThink() { }
+func void PlayerPostThink() { }
+func void StartFrame() { }
+func void worldspawn() { }
+func void info_player_start() { }
+func void turn() {
+    self.velocity = -1 * self.velocity;
+    self.nextthink = time + 0.25;
+}
+)";
+
+ksocket_t sockets[CLIENTS];
+
+int Nothing(ksocket_t*) {
+    return 0;
+}
+int Taken(ksocket_t*, sizebuf_t*) {
+    return 1;
+}
+bool Ready(ksocket_t*) {
+    return true;
+}
+
+// The bench's connections are no records of the network's pool: they are let go as already closed.
+void RemoveClients() {
+    for (int i = 0; i < CLIENTS; ++i) {
+        svclient_t* client = &svs.clients[i];
+        if (!client->active) continue;
+        sockets[i].disconnected = true;
+        current_client = client;
+        SV_RemoveClient(true);
+    }
+}
+
+void InstallSinkDriver() {
+    netdriver_t& driver = net_driver_table[NETDRIVER_DATAGRAM];
+    driver.initialized = false;  // never asked for new connections
+    driver.GetMessage = Nothing;
+    driver.SendMessage = Taken;
+    driver.SendUnreliableMessage = Taken;
+    driver.CanSendMessage = Ready;
+    driver.CanSendUnreliableMessage = Ready;
+}
+
+void WriteFile(const std::filesystem::path& path, const kit::Bytes& bytes) {
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+void StartServer(const std::string& basedir) {
+    kit::Map map;
+    map.textures.push_back(kit::FlatTexture("stone", 16, 16, 7));
+    kit::AddRoom(map.world, {-HALF_ROOM, -HALF_ROOM, 0}, {HALF_ROOM, HALF_ROOM, 256}, 16, "stone");
+    map.lights.push_back({{0, 0, 128}, 3000});
+    map.entities.push_back({{{"classname", "info_player_start"}, {"origin", "0 0 24"}}});
+    map.visibility = false;
+    WriteFile(basedir + "/ux1/maps/bench.bsp", kit::BuildMap(map, kit::MapVariant::v29, "bench").bsp);
+    WriteFile(basedir + "/ux1/progs.dat", kit::ProgsFromScript(PROGRAM));
+    WriteFile(basedir + "/ux1/default.cfg", {});
+
+    static std::string base = basedir;
+    static const char* argv[] = {"halvern", "-basedir", base.c_str(), "-listen", "16"};
+    COM_InitCommandLine(5, argv);
+    COM_InitFilesystem();
+    for (cvar_t* var : {&developer, &deathmatch, &coop, &skill, &max_edicts, &teamplay}) Cvar_RegisterVariable(var);
+    Mod_Init();
+    Host_SetupMaxClients();
+    SV_Init();
+    Hunk_Alloc(0, "-HOST_HUNKLEVEL-");
+    host_hunklevel = Hunk_LowMark();
+    realtime = 10.0;
+    InstallSinkDriver();
+}
+
+// A fresh level with `count` boxes, half flying to and fro and half bouncing, and 16 clients in the game.
+void SpawnLevel(int count) {
+    if (sv.active) RemoveClients();
+    PR_SwitchKCVM(nullptr);
+    Host_ShutdownServer(true);
+    Cvar_SetQuick(&max_edicts, std::to_string(count + CLIENTS + 64).c_str());
+    PR_SwitchKCVM(&sv.kcvm);
+    SV_SpawnServer("bench");
+    if (!sv.active) {
+        std::fprintf(stderr, "tick bench: the level did not spawn\n");
+        std::exit(1);
+    }
+    const int turn = static_cast<int>(ED_LookupFunction("turn") - sv.kcvm.functions);
+    const int model = PR_RegisterEngineString(sv.model_precache[1]);
+    const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(count))));
+    for (int i = 0; i < count; ++i) {
+        edict_t* ed = ED_Alloc();
+        const bool flyer = i % 2 == 0;
+        const vec3_t origin = {{(i % side - side / 2) * SPACING + SPACING / 2 + static_cast<float>(i % 7),
+                                (i / side - side / 2) * SPACING + SPACING / 2, flyer ? 64.0f : 40.0f}};
+        ED_SetVec(ed, FIELD_ORIGIN, origin);
+        ED_SetVec(ed, FIELD_MINS, MINS);
+        ED_SetVec(ed, FIELD_MAXS, MAXS);
+        ED_SetVec(ed, FIELD_SIZE, MAXS - MINS);
+        ED_Float(ed, FIELD_SOLID) = SOLID_BBOX;
+        ED_Float(ed, FIELD_MODELINDEX) = 1;
+        ED_Int(ed, FIELD_MODEL) = model;
+        if (flyer) {
+            ED_Float(ed, FIELD_MOVETYPE) = MOVETYPE_FLY;
+            ED_SetVec(ed, FIELD_VELOCITY, {{60, static_cast<float>(i % 5) * 10 - 20, 0}});
+            ED_Int(ed, FIELD_THINK) = turn;
+            ED_Float(ed, FIELD_NEXTTHINK) =
+                static_cast<float>(sv.kcvm.time) + 0.1f + static_cast<float>(i % 11) * 0.02f;
+        } else {
+            ED_Float(ed, FIELD_MOVETYPE) = MOVETYPE_BOUNCE;
+        }
+        SV_LinkEdict(ed, false);
+    }
+    for (int i = 0; i < CLIENTS; ++i) {
+        ksocket_t& sock = sockets[i];
+        std::memset(static_cast<void*>(&sock), 0, sizeof sock);
+        sock.netDriver = NETDRIVER_DATAGRAM;
+        sock.lastReceiveTime = 1e30;  // never silent for too long
+        std::snprintf(sock.addressText, sizeof sock.addressText, "bench:%d", i);
+        svclient_t* client = &svs.clients[i];
+        client->connection = &sock;
+        SV_ConnectClient(i);
+        client->ext_known = 1;
+        client->ext2_flags = PEXT2_REPLACEMENTDELTAS | PEXT2_PREDINFO;
+        SZ_Clear(&client->reliable);
+        SV_SendServerInfo(client);
+        SZ_Clear(&client->reliable);
+        client->announced = 1;
+        client->spawned = 1;
+        const vec3_t eye = {{static_cast<float>(i * 100 - 800), 0, 24}};
+        ED_SetVec(client->edict, FIELD_ORIGIN, eye);
+    }
+}
+
+// Bouncers that came to rest are thrown up again, so that every tick moves every entity.
+void ThrowRestingBouncers() {
+    for (int i = CLIENTS + 2; i < sv.kcvm.num_edicts; i += 2) {
+        edict_t* ed = EDICT_NUM(i);
+        const int flags = ED_Flags(ed);
+        if (!(flags & FL_ONGROUND)) continue;
+        ED_SetFlags(ed, flags & ~FL_ONGROUND);
+        ED_SetVec(ed, FIELD_VELOCITY, {{0, 0, 300}});
+    }
+}
+
+double TickCost(int count) {
+    SpawnLevel(count);
+    host_frametime = FRAME_TIME;
+    const int ticks = std::max(4, 100000 / count);
+    for (int t = 0; t < 8; ++t) Host_ServerTick();  // the first full updates
+    const double cost = NanosPerOperation(ticks * count, [&] {
+        for (int t = 0; t < ticks; ++t) {
+            ThrowRestingBouncers();
+            Host_ServerTick();
+        }
+    });
+    for (int i = 0; i < CLIENTS; ++i) {
+        if (!svs.clients[i].active) {
+            std::fprintf(stderr, "tick bench: client %d was dropped\n", i);
+            std::exit(1);
+        }
+    }
+    return cost;
+}
+
+}  // namespace
+
+int main() {
+    static std::vector<unsigned char> memory(256 << 20);
+    Hunk_Init(memory.data(), static_cast<int>(memory.size()));
+    Cache_Init();
+    Z_ClearZone(Hunk_Alloc(8 << 20, "zone"), 8 << 20);
+    Cbuf_Init();
+    Cmd_Init();
+    Cvar_Init();
+
+    char directory[] = "/tmp/hvbenchXXXXXX";
+    if (!mkdtemp(directory)) return 1;
+    StartServer(directory);
+    const double small_cost = TickCost(500);
+    const double middle_cost = TickCost(2000);
+    const double large_cost = TickCost(8000);
+    RemoveClients();
+    PR_SwitchKCVM(nullptr);
+    Host_ShutdownServer(true);
+    std::filesystem::remove_all(directory);
+
+    std::printf("%-44s %6.0f %6.0f %6.0f ns\n", "16-client tick per entity at 500, 2000, 8000", small_cost, middle_cost,
+                large_cost);
+    std::printf("%-44s %6.1f %6.1f %6.1f %%\n", "share of a 1/72 s tick", small_cost * 500 / (1e9 * FRAME_TIME) * 100,
+                middle_cost * 2000 / (1e9 * FRAME_TIME) * 100, large_cost * 8000 / (1e9 * FRAME_TIME) * 100);
+    return ReportRatio("16-client tick per entity, 8000 against 500", small_cost, large_cost, 2.0) ? 0 : 1;
+}

@@ -1,0 +1,84 @@
+// The client-side program's drawing on the real renderer: what reaches the window's pixels.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "builtin_fixture.h"
+#include "core/cvar.h"
+#include "core/wad.h"
+#include "kit/wad.h"
+#include "render/canvas.h"
+#include "render/frame.h"
+#include "render/pictures.h"
+#include "render/scene_pass.h"
+#include "render/screen_state.h"
+#include "render/vulkan_globals.h"
+#include "render/vulkan_harness.h"
+#include "vm/interpreter.h"
+
+namespace {
+
+constexpr const char* PROGRAM = R"(
+builtin float drawfill(vector pos, vector size, vector rgb, float alpha, ...) = 323;
+builtin void drawsetcliparea(float x, float y, float w, float h) = 324;
+func void CSKC_Init(float api, string name, float version) { drawfill(vec(0, 0, 0), vec(320, 240, 0), vec(0, 1, 0), 1); }
+func void hud() {
+    drawsetcliparea(10, 10, 100, 50);
+    drawfill(vec(0, 0, 0), vec(320, 240, 0), vec(1, 0, 0), 1);
+}
+)";
+
+void WriteGameData(ScratchDir& dir) {
+    std::string palette(768, '\0');
+    for (int i = 0; i < 768; ++i) palette[i] = static_cast<char>(i / 3);
+    dir.Write("ux1/gfx/palette.lmp", palette);
+    const std::vector<kit::WadLump> lumps = {
+        {"conchars", kit::kWadRaw, kit::Bytes(128 * 128, 200)},
+    };
+    const kit::Bytes wad = kit::WadFile(lumps);
+    dir.Write("ux1/gfx.wad", std::string(wad.begin(), wad.end()));
+}
+
+struct ScriptDrawingRender : BuiltinTest {};
+
+TEST_F(ScriptDrawingRender, TheClipAreaBoundsAFullScreenFillInWindowPixels) {
+    VulkanHarness harness;
+    WriteGameData(dir);
+    W_LoadWadFile();
+    harness.Start(640, 480);
+    TexMgr_Init();
+    Draw_Init();
+    Cvar_RegisterVariable(&scr_sbarscale);
+    Cvar_SetValueQuick(&scr_sbarscale, 2);
+    Cvar_SetValue("pr_checkextension", 1);
+    Load(PROGRAM, KCVM_CLIENT);
+    const auto run = [&](const char* name) {
+        PR_ExecuteProgram(static_cast<int>(ED_LookupFunction(name) - test_vm.functions));
+    };
+    run("CSKC_Init");  // outside a frame: nothing is recorded
+
+    for (int i = 0; i < 2; ++i) {
+        vid_frame_in_progress = true;
+        ASSERT_TRUE(VID_BeginFrame());
+        VID_BeginScenePass(0);
+        ASSERT_TRUE(GL_EndScenePass({false, 1, 0}));
+        GL_SetCanvas(CANVAS_SCRIPT);
+        run("hud");
+        VID_EndFrame(1);
+        vid_current_render_pass = RENDER_PASS_SCENE;
+        vid_frame_in_progress = false;
+    }
+    vkDeviceWaitIdle(vulkan_globals.device);
+    const struct {
+        int x, y;
+        uint32_t rgb;
+    } pixels[] = {
+        {20, 20, 0xFF0000u}, {219, 119, 0xFF0000u}, {100, 60, 0xFF0000u}, {19, 20, 0u},
+        {20, 19, 0u},        {220, 119, 0u},        {219, 120, 0u},       {400, 300, 0u},
+    };
+    for (const auto& p : pixels) EXPECT_EQ(harness.ScreenPixel(p.x, p.y), p.rgb) << p.x << ", " << p.y;
+    EXPECT_EQ(harness.Stop(), "");
+}
+
+}  // namespace

@@ -30,6 +30,7 @@ const std::string empty_wad("WAD2\0\0\0\0\x0c\0\0\0", 12);
 
 constexpr const char* PROGRAM = R"(
 func void SetNewParms() { }
+func void SetChangeParms() { }
 func void ClientConnect() { }
 func void ClientDisconnect() { }
 func void PutClientInServer() { }
@@ -303,15 +304,15 @@ TEST_F(ServerNetworkTest, TwoRemoteClientsFollowARemoteLevelChange) {
         ASSERT_EQ(client.Receive().size(), 9u);
     }
     ASSERT_TRUE(both_receive({25, 1})) << server.text;
-    for (const char* step : {"prespawn", "spawn", "begin"}) {
-        for (DatagramClient& client : clients) client.SendCommand(step);
-        if (std::string(step) == "prespawn") {
-            ASSERT_TRUE(both_receive({25, 2})) << server.text;
-        }
-        if (std::string(step) == "spawn") {
-            ASSERT_TRUE(both_receive({25, 3})) << server.text;
-        }
+    const struct {
+        const char* command;
+        Bytes stage;
+    } steps[] = {{"prespawn", {25, 2}}, {"spawn", {25, 3}}};
+    for (const auto& step : steps) {
+        for (DatagramClient& client : clients) client.SendCommand(step.command);
+        ASSERT_TRUE(both_receive(step.stage)) << server.text;
     }
+    for (DatagramClient& client : clients) client.SendCommand("begin");
 
     Peer admin;
     admin.Send(port,

@@ -54,7 +54,7 @@ bool SlideAlongPlanes(const vec3_t& base, const vec3_t* planes, int count, vec3_
 }
 
 // Pushes a player caught against a wall sideways, two units at a time, until one push lets it slide further.
-int TryNudgeFree(edict_t* ent, const vec3_t& oldvel) {
+int SV_TryNudgeFree(edict_t* ent, const vec3_t& oldvel) {
     static constexpr float pushes[8][2] = {{2, 0}, {0, 2}, {-2, 0}, {0, -2}, {2, 2}, {-2, 2}, {2, -2}, {-2, -2}};
     const vec3_t saved = Origin(ent);
     for (const auto& push : pushes) {
@@ -71,7 +71,7 @@ int TryNudgeFree(edict_t* ent, const vec3_t& oldvel) {
 }
 
 // Scrapes speed off a player who runs into a wall nearly head on.
-void SlowAlongWall(edict_t* ent, const tracehit_t& trace) {
+void SV_SlowAlongWall(edict_t* ent, const tracehit_t& trace) {
     vec3_t forward, right, up;
     AnglesToVectors(ED_Vec(ent, FIELD_V_ANGLE), forward, right, up);
     const vec3_t& normal = trace.plane.normal;
@@ -237,8 +237,8 @@ void SV_WalkMove(edict_t* ent) {
 
     const vec3_t moved = Origin(ent);
     if (clip && std::fabs(oldorg[0] - moved[0]) < NUDGE_STUCK && std::fabs(oldorg[1] - moved[1]) < NUDGE_STUCK)
-        clip = TryNudgeFree(ent, oldvel);
-    if (clip & BLOCKED_WALL) SlowAlongWall(ent, steptrace);
+        clip = SV_TryNudgeFree(ent, oldvel);
+    if (clip & BLOCKED_WALL) SV_SlowAlongWall(ent, steptrace);
 
     const float down = static_cast<float>(oldvel[2] * host_frametime - STEP_HEIGHT);
     const tracehit_t downtrace = SV_PushEntity(ent, {{0, 0, down}});

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/moving_boxes.h"
 #include "bench/scaling.h"
 #include "core/cache.h"
 #include "core/cmd.h"
@@ -33,11 +34,7 @@
 
 namespace {
 
-constexpr float SPACING = 48;
-constexpr float HALF_ROOM = 2400;
 constexpr double FRAME_TIME = 1.0 / 72;
-constexpr vec3_t MINS = {{-8, -8, -8}};
-constexpr vec3_t MAXS = {{8, 8, 8}};
 
 constexpr const char* PROGRAM = R"(
 func void turn() {
@@ -46,80 +43,7 @@ func void turn() {
 }
 )";
 
-model_t* world = nullptr;
-int turn_function = 0;
-
-model_t* ModelByNumber(int number) {
-    return number == 1 ? world : nullptr;
-}
-
-void WriteFile(const std::filesystem::path& path, const kit::Bytes& bytes) {
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-void StartGame(const std::string& basedir) {
-    kit::Map map;
-    map.textures.push_back(kit::FlatTexture("stone", 16, 16, 7));
-    kit::AddRoom(map.world, {-HALF_ROOM, -HALF_ROOM, 0}, {HALF_ROOM, HALF_ROOM, 256}, 16, "stone");
-    map.lights.push_back({{0, 0, 128}, 3000});
-    map.entities.push_back({{{"classname", "info_player_start"}, {"origin", "0 0 24"}}});
-    map.visibility = false;
-    WriteFile(basedir + "/ux1/maps/bench.bsp", kit::BuildMap(map, kit::MapVariant::v29, "bench").bsp);
-    WriteFile(basedir + "/ux1/progs.dat", kit::ProgsFromScript(PROGRAM));
-    WriteFile(basedir + "/ux1/default.cfg", {});
-
-    static std::string base = basedir;
-    static const char* argv[] = {"halvern", "-basedir", base.c_str()};
-    COM_InitCommandLine(3, argv);
-    COM_InitFilesystem();
-    Mod_Init();
-    for (cvar_t* var : {&pr_checkextension, &sv_gravity, &sv_maxvelocity, &sv_freezenonclients})
-        Cvar_RegisterVariable(var);
-    world = Mod_LoadModel(Mod_FindName("maps/bench.bsp"), true);
-}
-
-void SpawnLevel(int count) {
-    kcvm_t& vm = sv.kcvm;
-    PR_SwitchKCVM(nullptr);
-    PR_ReleaseProgs(&vm);
-    std::memset(static_cast<void*>(&vm), 0, sizeof vm);
-    PR_SwitchKCVM(&vm);
-    PR_LoadProgs("progs.dat", true, KCVM_SERVER, {});
-    PR_AllocEdicts(&vm, count + 1);
-    vm.worldmodel = world;
-    vm.GetModel = ModelByNumber;
-    vm.time = 1;
-    turn_function = static_cast<int>(ED_LookupFunction("turn") - vm.functions);
-    edict_t* worldedict = EDICT_NUM(0);
-    ED_Float(worldedict, FIELD_SOLID) = SOLID_BSP;
-    ED_Float(worldedict, FIELD_MOVETYPE) = MOVETYPE_PUSH;
-    ED_Float(worldedict, FIELD_MODELINDEX) = 1;
-    SV_ResetCollisionWorld();
-
-    const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(count))));
-    for (int i = 0; i < count; ++i) {
-        edict_t* ed = ED_Alloc();
-        const bool flyer = i % 2 == 0;
-        const vec3_t origin = {{(i % side - side / 2) * SPACING + SPACING / 2 + static_cast<float>(i % 7),
-                                (i / side - side / 2) * SPACING + SPACING / 2, flyer ? 64.0f : 40.0f}};
-        ED_SetVec(ed, FIELD_ORIGIN, origin);
-        ED_SetVec(ed, FIELD_MINS, MINS);
-        ED_SetVec(ed, FIELD_MAXS, MAXS);
-        ED_SetVec(ed, FIELD_SIZE, MAXS - MINS);
-        ED_Float(ed, FIELD_SOLID) = SOLID_BBOX;
-        if (flyer) {
-            ED_Float(ed, FIELD_MOVETYPE) = MOVETYPE_FLY;
-            ED_SetVec(ed, FIELD_VELOCITY, {{60, static_cast<float>(i % 5) * 10 - 20, 0}});
-            ED_Int(ed, FIELD_THINK) = turn_function;
-            ED_Float(ed, FIELD_NEXTTHINK) = 1.1f + static_cast<float>(i % 11) * 0.02f;
-        } else {
-            ED_Float(ed, FIELD_MOVETYPE) = MOVETYPE_BOUNCE;
-        }
-        SV_LinkEdict(ed, false);
-    }
-}
+using namespace moving_boxes;
 
 // Bouncers that came to rest are thrown up again, so that every frame moves every entity.
 void ThrowRestingBouncers() {
@@ -157,7 +81,7 @@ int main() {
 
     char directory[] = "/tmp/hvbenchXXXXXX";
     if (!mkdtemp(directory)) return 1;
-    StartGame(directory);
+    StartGame(directory, PROGRAM);
     const double small_cost = FrameCost(500);
     const double middle_cost = FrameCost(2000);
     const double large_cost = FrameCost(8000);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "allocation_count.h"
 #include "core/cache.h"
 #include "core/cmd.h"
 #include "core/cmd_buffer.h"
@@ -26,8 +27,6 @@
 #include "scaling.h"
 
 namespace {
-
-std::atomic<long> allocations{0};
 
 // Live particles of one type that never die while they are measured.
 void Populate(int count) {
@@ -65,18 +64,6 @@ double CopyCost(int count) {
 }
 
 }  // namespace
-
-void* operator new(size_t size) {
-    ++allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, size_t) noexcept {
-    std::free(p);
-}
 
 int main() {
     static std::vector<unsigned char> memory(64 << 20);

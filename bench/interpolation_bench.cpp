@@ -6,6 +6,7 @@
 #include <new>
 #include <vector>
 
+#include "allocation_count.h"
 #include "client/interpolation.h"
 #include "core/cache.h"
 #include "core/cmd.h"
@@ -21,7 +22,6 @@
 
 namespace {
 
-std::atomic<long> allocations{0};
 model_t model;
 
 // `count` moving entities, all in the newest of two messages a tenth of a second apart.
@@ -59,18 +59,6 @@ double FrameCost(int count, long* allocated) {
 }
 
 }  // namespace
-
-void* operator new(size_t size) {
-    ++allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, size_t) noexcept {
-    std::free(p);
-}
 
 int main() {
     static std::vector<unsigned char> memory(64 << 20);

@@ -6,6 +6,7 @@
 #include <new>
 #include <vector>
 
+#include "allocation_count.h"
 #include "audio/device.h"
 #include "audio/mixer.h"
 #include "audio/sample_loader.h"
@@ -20,8 +21,6 @@
 #include "core/zone.h"
 
 namespace {
-
-size_t allocations = 0;
 
 // A looping sound of `frames` 16-bit samples at the output rate, put straight into the cache.
 sfx_t* CachedSound(int index, int frames) {
@@ -51,20 +50,6 @@ double MixSeconds(double seconds) {
 
 }  // namespace
 
-void* operator new(size_t size) {
-    ++allocations;
-    if (void* block = std::malloc(size ? size : 1)) return block;
-    throw std::bad_alloc();
-}
-
-void operator delete(void* block) noexcept {
-    std::free(block);
-}
-
-void operator delete(void* block, size_t) noexcept {
-    std::free(block);
-}
-
 int main() {
     std::vector<unsigned char> memory(64 << 20);
     Hunk_Init(memory.data(), static_cast<int>(memory.size()));
@@ -85,13 +70,13 @@ int main() {
         S_StartSound(100 + i, 0, CachedSound(i, 5000 + 37 * i), origin, 0.5f, 0.5f);
     }
     MixSeconds(1.0);  // warm: the filter's arrays
-    const size_t warm = allocations;
+    const long warm = allocations;
     const double wall = MixSeconds(10.0);
-    const size_t steady = allocations - warm;
+    const long steady = allocations - warm;
     Con_EndRedirect();
 
     const double ratio = 10.0 / wall;
     std::printf("mixing 128 channels, filter on: %.0fx real time (target at least 100x)\n", ratio);
-    std::printf("allocations while warm: %zu (target 0)\n", steady);
+    std::printf("allocations while warm: %ld (target 0)\n", steady);
     return ratio >= 100 && steady == 0 ? 0 : 1;
 }

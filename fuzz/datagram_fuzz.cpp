@@ -8,6 +8,7 @@
 #include "core/cmd_buffer.h"
 #include "core/command_line.h"
 #include "core/message.h"
+#include "fake_host_sockets.h"
 #include "fuzz_support.h"
 #include "net/datagram.h"
 #include "net/drivers.h"
@@ -52,32 +53,11 @@ int WaitReadable(syssocket_t, int milliseconds) {
     now += milliseconds / 1000.0;
     return 0;
 }
-int Succeed(syssocket_t) {
-    return 0;
-}
+using namespace fake_host_sockets;
+
 int LocalAddress(syssocket_t, netaddr_t* out) {
     *out = {NETADDR_INET, 40000, {127, 0, 0, 1}};
     return 0;
-}
-int HostName(char* out, size_t) {
-    std::strcpy(out, "fuzz");
-    return 0;
-}
-int ResolveName(const char*, uint8_t ip[4]) {
-    ip[0] = 127, ip[1] = 0, ip[2] = 0, ip[3] = 1;
-    return 0;
-}
-int NoName(const netaddr_t*, char*, size_t) {
-    return -1;
-}
-int NoInterfaces(uint8_t (*)[4], int) {
-    return 0;
-}
-int NoInterface(const uint8_t*, char*, size_t) {
-    return -1;
-}
-int WouldBlock() {
-    return SOCKERR_WOULDBLOCK;
 }
 
 ksocket_t* client;

@@ -39,19 +39,30 @@ fs::path BuildDirectory() {
     return fs::read_symlink("/proc/self/exe").parent_path().parent_path();
 }
 
-pid_t StartXServer(const std::string& display) {
+// Starts Xvfb on a display it chooses itself, so that no other X server is taken by mistake; the display's name
+// goes to `display`.
+pid_t StartXServer(std::string& display) {
+    int fds[2];
+    if (pipe(fds)) return -1;
     const pid_t pid = fork();
     if (pid == 0) {
         prctl(PR_SET_PDEATHSIG, SIGTERM);
+        close(fds[0]);
         const int null = open("/dev/null", O_WRONLY);
         dup2(null, STDOUT_FILENO);
         dup2(null, STDERR_FILENO);
-        execlp("Xvfb", "Xvfb", display.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp", nullptr);
+        const std::string fd = std::to_string(fds[1]);
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp", nullptr);
         _exit(127);
     }
-    const std::string socket = "/tmp/.X11-unix/X" + display.substr(1);
-    for (int i = 0; i < 200 && !fs::exists(socket); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    return fs::exists(socket) ? pid : -1;
+    close(fds[1]);
+    std::string number;
+    char c;
+    while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    close(fds[0]);
+    if (number.empty()) return -1;
+    display = ":" + number;
+    return pid;
 }
 
 child_t StartGame(const fs::path& game, std::vector<std::string> arguments) {
@@ -143,7 +154,7 @@ bool RecordDemo(const fs::path& game) {
     std::ofstream(game / "ux1" / "autoexec.cfg") << "+right\ncl_yawspeed 60\n";
     child_t run = StartGame(game, {"+bind", "F11", "\"stop; toggleconsole; quit\"", "+record", "benchdemo", "start"});
     const bool entered = WaitFor(run, "entered the game\n", 120);
-    if (entered) std::this_thread::sleep_for(std::chrono::seconds(12));  // a little more than two turns
+    if (entered) std::this_thread::sleep_for(std::chrono::seconds(12));  // two turns at 60 degrees a second
     const bool stopped = entered && PressKey("F11") && WaitFor(run, "Completed demo\n", 60);
     Stop(run, !stopped);
     fs::remove(game / "ux1" / "autoexec.cfg");
@@ -160,7 +171,7 @@ int main() {
     const fs::path game = directory;
     fs::copy(sample, game, fs::copy_options::recursive);
 
-    const std::string display = ":" + std::to_string(300 + getpid() % 600);
+    std::string display;
     const pid_t xserver = StartXServer(display);
     if (xserver < 0) {
         std::fprintf(stderr, "Xvfb did not start\n");

@@ -467,7 +467,7 @@ TEST_F(ServerBuiltinTest, TraceboxSweepsItsBox) {
     EXPECT_EQ(Global("trace_fraction")->f, 1);
     EXPECT_EQ(Global("trace_ent")->i, 0);
     EXPECT_TRUE(Contains(Call("t_box_nan"), "NAN in traceline:\n"));
-    EXPECT_EQ(sv.kcvm.globals[OFS_PARM0].f, 0);  // the script sees the origin it was traced from
+    EXPECT_EQ(sv.kcvm.globals[GLOBAL_PARM0].f, 0);  // the script sees the origin it was traced from
 }
 
 TEST_F(ServerBuiltinTest, TracetossFliesUnderGravityUntilItHitsSomething) {

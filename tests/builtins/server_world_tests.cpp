@@ -260,6 +260,7 @@ func void t_copy() {
     found = findradius(vec(40, 0, 20), 2);
 }
 func void t_copy_free() { e1 = spawn(); e2 = spawn(); remove(e2); made = copyentity(e1, e2); }
+func void t_late_sound() { precache_sound("misc/late.wav"); }
 func void t_ambient() {
     ambientsound(vec(4, 5, 6), "misc/hum.wav", 0.5, 3);
     ambientsound(vec(4, 5, 6), "misc/none.wav", 1, 1);
@@ -286,6 +287,26 @@ TEST_F(ServerBuiltinTest, PrecachesFillTheListsOnceEachWithTheirOwnCopies) {
     for (int i = 0; i < PR_TEMPSTRING_COUNT; ++i) PR_GetTempString()[0] = 'x';
     EXPECT_STREQ(sv.sound_precache[2], "12");
     EXPECT_STREQ(sv.lightstyles[2], "345");
+}
+
+TEST_F(ServerBuiltinTest, ASoundPrecachedDuringPlayIsAnnouncedToClientsWithExtensions) {
+    ASSERT_EQ(sv.server_phase, SERVER_ACTIVE);
+    sv.sound_precache[2] = nullptr;  // the level listed one sound
+    const uint32_t ext2[] = {PEXT2_REPLACEMENTDELTAS, 0};
+    for (int i = 0; i < 2; ++i) {
+        svclient_t* client = &svs.clients[i];
+        client->active = 1;
+        client->ext2_flags = ext2[i];
+        client->reliable = {true, false, client->reliable_data, CLIENT_RELIABLE_SIZE, 0};
+    }
+    svs.maxclients = 2;
+    EXPECT_TRUE(Contains(Call("t_late_sound"),
+                         "PF_precache_sound(\"misc/late.wav\"): Precache should only be done in spawn functions"));
+    EXPECT_STREQ(sv.sound_precache[2], "misc/late.wav");
+    const sizebuf_t& with = svs.clients[0].reliable;
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(with.data), static_cast<size_t>(with.cursize)),
+              std::string("\x36\x02\x80misc/late.wav\0", 17));
+    EXPECT_EQ(svs.clients[1].reliable.cursize, 0);
 }
 
 TEST_F(ServerBuiltinTest, LightStylesSetTheirPatternAndRefuseOutOfRange) {

@@ -81,7 +81,7 @@ void PF_tracetoss() {
 }
 
 void PF_touchtriggers() {
-    edict_t* ent = PF_ArgCount() >= 1 ? PROG_TO_EDICT(PF_Int(0)) : PROG_TO_EDICT(pr_globals[GLOBAL_SELF].i);
+    edict_t* ent = PF_ArgCount() >= 1 ? PF_Edict(0) : PR_CheckedEdict(pr_globals[GLOBAL_SELF].i);
     if (PF_ArgCount() >= 2) ED_SetVec(ent, FIELD_ORIGIN, PF_Vector(1));
     SV_LinkEdict(ent, true);
 }

@@ -115,6 +115,9 @@ func void t_drop_outside() {
 }
 func void t_backwards() { made = spawn(); setsize(made, vec(0, 0, 8), vec(0, 0, 4)); }
 func void t_bad_string() { precache_model(" x"); }
+var entity skewed;
+func void t_touch_skewed() { touchtriggers(skewed); }
+func void t_touch_skewed_self() { self = skewed; touchtriggers(); }
 func void t_unlisted_model() { made = spawn(); setmodel(made, "progs/other.mdl"); }
 func void t_unlisted_third() { made = spawn(); setmodel(made, "progs/third.mdl"); }
 func void t_static() {
@@ -353,7 +356,10 @@ TEST_F(ServerBuiltinTest, BadArgumentsEndTheRunWithTheirError) {
     const Case cases[] = {
         {"t_backwards", "backwards mins/maxs"},
         {"t_bad_string", "Bad string"},
+        {"t_touch_skewed", "bad entity value 3"},
+        {"t_touch_skewed_self", "bad entity value 3"},
     };
+    Global("skewed")->i = 3;  // not a multiple of the edict size
     for (const Case& c : cases) {
         EXPECT_THROW(Call(c.function), HostError) << c.function;
         EXPECT_TRUE(Contains(core.Output(), c.message)) << c.function;

@@ -168,6 +168,11 @@ func void t_toss_through() {
 }
 func void t_toss_fast() { made = spawn(); made.velocity = vec(5000, 0, 0); tracetoss(made, made); }
 func void t_toss_world() { tracetoss(world, world); }
+func void t_toss_nan() {
+    made = spawn(); setsize(made, vec(-4, -4, -4), vec(4, 4, 4)); setorigin(made, vec(100, 0, 150));
+    made.velocity = vec(0, 0, 0) / 0;
+    tracetoss(made, world);
+}
 func void SetNewParms() {}
 func void ClientDisconnect() {}
 func void t_bot() {
@@ -511,6 +516,11 @@ TEST_F(ServerBuiltinTest, TracetossFliesUnderGravityUntilItHitsSomething) {
     Call("t_toss_fast");
     EXPECT_EQ(ED_Float(Made(), FIELD_VELOCITY), 2000);  // clamped by physics' own check
     EXPECT_TRUE(Contains(Call("t_toss_world"), "tracetoss: can not use world entity\n"));
+    // A velocity of no numbers flies as the repaired one: straight down onto the floor.
+    EXPECT_TRUE(Contains(Call("t_toss_nan"), "Got a NaN velocity"));
+    for (int c = 0; c < 3; ++c) EXPECT_EQ(ED_Float(Made(), FIELD_VELOCITY + c), 0) << c;
+    EXPECT_EQ(Global("trace_endpos")[0].f, 100);
+    EXPECT_EQ(Global("trace_endpos")[2].f, 4.03125f);
 }
 
 TEST_F(ServerBuiltinTest, TouchtriggersRunsTheTouchesOfWhatTheEntityNowOverlaps) {

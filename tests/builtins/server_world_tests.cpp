@@ -13,7 +13,9 @@
 #include "core/hunk.h"
 #include "kit/map_builder.h"
 #include "kit/script_compiler.h"
+#include "models/model.h"
 #include "models/model_table.h"
+#include "models/visibility.h"
 #include "server/level_spawn.h"
 #include "server/server.h"
 #include "server/server_cvars.h"
@@ -29,6 +31,7 @@ builtin void setorigin(entity e, vector o) = 2;
 builtin void setmodel(entity e, string m) = 3;
 builtin void setsize(entity e, vector low, vector high) = 4;
 builtin entity spawn() = 14;
+builtin entity checkclient() = 17;
 builtin string precache_sound(string s) = 19;
 builtin string precache_model(string s) = 20;
 builtin string ftos(float f) = 26;
@@ -197,6 +200,9 @@ func void t_touch() {
     touchtriggers(e2, vec(50, 50, 52));
     made = self;
 }
+func void t_check(vector at) { e1 = spawn(); setorigin(e1, at); self = e1; found = checkclient(); }
+func void t_check_inside() { t_check(vec(-100, 0, 50)); }
+func void t_check_outside() { t_check(vec(0, 0, 5000)); }
 func void t_pvs() {
     e1 = spawn(); setmodel(e1, "progs/torch.mdl"); setorigin(e1, vec(100, 100, 20));
     e2 = spawn();
@@ -536,6 +542,24 @@ TEST_F(ServerBuiltinTest, TouchtriggersRunsTheTouchesOfWhatTheEntityNowOverlaps)
 TEST_F(ServerBuiltinTest, CheckpvsSeesOnlyEntitiesThatTouchALeaf) {
     Call("t_pvs");
     EXPECT_EQ(Global("result")->f, 10);
+}
+
+// The player in edict 1 stands in the room; a monster in the room sees it, one outside the map (leaf 0) does not.
+TEST_F(ServerBuiltinTest, CheckclientFindsThePlayerOnlyFromWhereItCanBeSeen) {
+    edict_t* player = EDICT_NUM(1);
+    player->free = 0;
+    ED_Float(player, FIELD_HEALTH) = 100;
+    ED_Float(player, FIELD_ORIGIN) = 100;
+    ED_Float(player, FIELD_ORIGIN + 2) = 50;
+    const struct {
+        const char* function;
+        int found;
+    } cases[] = {{"t_check_inside", EDICT_TO_PROG(player)}, {"t_check_outside", 0}};
+    ASSERT_EQ(Mod_PointInLeaf({{0, 0, 5000}}, sv.kcvm.worldmodel), sv.kcvm.worldmodel->leaflist);
+    for (const auto& c : cases) {
+        Call(c.function);
+        EXPECT_EQ(Global("found")->i, c.found) << c.function;
+    }
 }
 
 svclient_t* served = nullptr;

@@ -140,7 +140,7 @@ VkImageMemoryBarrier ImageBarrier(VkImage image, VkImageLayout from, VkImageLayo
 }
 
 void R_DispatchLightmapCompute(const std::vector<int>& blocks, const std::vector<VkImageMemoryBarrier>& before,
-                             const std::vector<VkImageMemoryBarrier>& after) {
+                               const std::vector<VkImageMemoryBarrier>& after) {
     vulkanglobals_t& g = vulkan_globals;
     VkCommandBuffer cb = g.command_buffer;
     // The previous frame may still be sampling these images.

@@ -7,8 +7,6 @@
 #include "core/host_state.h"
 #include "dedicated_host.h"
 #include "host/host.h"
-#include "kit/map_builder.h"
-#include "kit/script_compiler.h"
 #include "server/server.h"
 #include "vm/edict.h"
 #include "vm/kcvm.h"
@@ -28,12 +26,7 @@ func void ClientDisconnect() { farewells += 1; rec(3); }
 
 struct ScriptErrorTest : testing::Test, DedicatedHost {
     void SetUp() override {
-        kit::Map map;
-        map.textures.push_back(kit::FlatTexture("stone", 16, 16, 7));
-        kit::AddRoom(map.world, {-128, -128, 0}, {128, 128, 128}, 16, "stone");
-        scratch.Write("ux1/gfx.wad", std::string("WAD2\0\0\0\0\x0c\0\0\0", 12));
-        scratch.Write("ux1/maps/keep1.bsp", kit::BuildMap(map, kit::MapVariant::v29, "keep1").bsp);
-        scratch.Write("ux1/progs.dat", kit::ProgsFromScript(PROGRAM));
+        WriteGame(StoneRoom(), PROGRAM);
         Start();
         host_dedicated = false;  // a listen server: a host error ends only the frame
         Console("host_maxfps 0\n");

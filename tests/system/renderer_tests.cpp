@@ -1,7 +1,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <lodepng.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -26,9 +28,9 @@ struct RendererGame {
                               "leak:libdbus-1.so\nleak:libLLVM\n");
     }
 
-    // A 640 x 480 window that runs the script and quits.
-    runninghalvern_t RunScript(const std::string& script) {
-        harness.scratch.Write("game/ux1/renderer.cfg", "vid_unlock\n" + script + "quit\n");
+    // A 640 x 480 window that runs the script and quits, or stays when `stay` is set.
+    runninghalvern_t RunScript(const std::string& script, bool stay = false) {
+        harness.scratch.Write("game/ux1/renderer.cfg", "vid_unlock\n" + script + (stay ? "" : "quit\n"));
         return StartHalvern(game, {"-width", "640", "-window", "+exec", "renderer.cfg"},
                             {"LD_PRELOAD=libvulkan_lvp.so libdbus-1.so.3 " +
                                  (SampleGame().parent_path() / "tests/halvern_layer_pin.so").string(),
@@ -51,6 +53,13 @@ std::string MemoryStatsAfter(const std::string& text, const std::string& marker)
     const size_t dynbuf = report.find(" DynBuf:");
     report.erase(dynbuf, report.find('\n', dynbuf) - dynbuf);
     return report;
+}
+
+// Types a line into the window under the pointer, as a player would.
+void Type(const std::string& text) {
+    const std::string command =
+        "xdotool mousemove 640 512 && xdotool type --delay 20 '" + text + "' && xdotool key Return";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
 }
 
 }  // namespace
@@ -88,5 +97,22 @@ TEST(Renderer, AnUnansweredModeTestBringsTheOldModeBackAfterFiveSeconds) {
     EXPECT_GE(waited, 4.5);
     EXPECT_TRUE(WaitForOutput(run, "answered \n640x480x24 60Hz windowed\n", 10)) << run.text;
     EXPECT_EQ(WaitForExit(run), 0) << run.text;
+    EXPECT_EQ(renderer.harness.Stop(), "");
+}
+
+TEST(Renderer, AWindowResizedToALargerSizeDrawsAndShootsAtThatSize) {
+    RendererGame renderer;
+    runninghalvern_t run = renderer.RunScript("echo ready\n", true);
+    ASSERT_TRUE(WaitForOutput(run, "ready \n", 60)) << run.text;
+    ASSERT_EQ(std::system("xdotool search --name Halvern windowsize 1200 900"), 0);
+    Type("screenshot");
+    ASSERT_TRUE(WaitForOutput(run, "Wrote halvern0000.png\n")) << run.text;
+    Type("quit");
+    EXPECT_EQ(WaitForExit(run), 0) << run.text;
+    std::vector<unsigned char> rgba;
+    unsigned width = 0, height = 0;
+    ASSERT_EQ(lodepng::decode(rgba, width, height, (renderer.game / "ux1/halvern0000.png").string()), 0u);
+    EXPECT_EQ(width, 1200u);
+    EXPECT_EQ(height, 900u);
     EXPECT_EQ(renderer.harness.Stop(), "");
 }

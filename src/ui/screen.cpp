@@ -138,6 +138,8 @@ bool ComposeFrame() {
     } else {
         DrawNormalLayers();
     }
+    // The shifts fade on every composed frame, after this frame's tint was drawn.
+    V_UpdateColorShifts();
     return true;
 }
 
@@ -222,7 +224,6 @@ void SCR_UpdateScreen() {
         loading_plaque_shown = false;
         Con_Printf("load failed.\n");
     }
-    V_UpdateColorShifts();
     if (!loading_plaque_shown && VID_BeginFrame()) VID_EndFrame(ComposeFrame() ? 1 : 0);
     vid_frame_in_progress = false;
 }

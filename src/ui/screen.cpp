@@ -116,9 +116,9 @@ bool ComposeFrame() {
     Con_CheckResize(vid.conwidth, vid.height);
     if (!scr_drawloading) PlaceConsole();
 
-    // Without a game to show, the frame only clears the scene.
+    // Without a game to show, the frame only clears the scene; the loading plaque stands over the last view.
     vid_current_render_pass = RENDER_PASS_SCENE;
-    const bool view = !scr_con_forcedup && !scr_drawloading && V_RenderView();
+    const bool view = !scr_con_forcedup && V_RenderView();
     if (!view) VID_BeginScenePass(0);
     const scenepassend_t end =
         view ? scenepassend_t{r_frame.screenwarp != 0, r_frame.renderscale, static_cast<float>(cl.time)}

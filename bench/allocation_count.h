@@ -27,8 +27,8 @@ void* operator new(size_t size) {
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
-// Out of line like the allocation, which the caller test keeps from being inlined, so that the compiler never
-// pairs an inlined free with a call of operator new.
+// Reading its caller's address keeps the allocation out of line; the frees stay out of line too, so that the
+// compiler never pairs an inlined free with a call of operator new.
 [[gnu::noinline]] void operator delete(void* p) noexcept {
     std::free(p);
 }

@@ -176,3 +176,14 @@ TEST(ScreenLayers, FrameRateMovesUpForTheClock) {
               (Lines{"string 256 184   50 fps", "string 288 192 1:05"}));
     r_frame.framenumber = first;
 }
+
+TEST(ScreenLayers, TheFinaleShowsItsPictureAndSpellsOutItsText) {
+    ScreenLayers screen;
+    cl.intermission = 2;
+    cl.time = 5.25;
+    SCR_StoreCenterPrint("abcd", 2, 5);
+    const Lines frame = HudFixture::Draw(SCR_DrawFinale);
+    // Stand-in pictures are 160 wide.
+    EXPECT_EQ(frame[1], "pic 80 16 gfx/finale.lmp");
+    EXPECT_EQ(Text(frame, 3), (Lines{"char 144 70 97", "char 152 70 98", "char 160 70 99"}));
+}

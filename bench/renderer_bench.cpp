@@ -202,16 +202,19 @@ int MapLoadChanges(bool* loaded) {
 }
 
 struct steadycost_t {
-    double allocations;
+    double allocations;      // by our own code
+    double all_allocations;  // libraries included: the driver compiles shader variants on its own threads
     double idles;
 };
 
 // Kept out of line, so that a debugger can stop at the measured frames alone.
 [[gnu::noinline]] steadycost_t SteadyFrames() {
     const long allocated_before = own_allocations.load();
+    const long all_before = allocations.load();
     const long idles_before = device_idles.load();
     RunFrames(MEASURED_FRAMES);
     return {double(own_allocations.load() - allocated_before) / MEASURED_FRAMES,
+            double(allocations.load() - all_before) / MEASURED_FRAMES,
             double(device_idles.load() - idles_before) / MEASURED_FRAMES};
 }
 
@@ -226,6 +229,7 @@ int Measure() {
     RunFrames(WARM_FRAMES);
     const steadycost_t steady = SteadyFrames();
     met = Report("heap allocations per steady frame", steady.allocations, 0) && met;
+    std::fprintf(report, "%-44s %6.2f  (no target)\n", "  the same with the libraries'", steady.all_allocations);
     met = Report("device idle waits per steady frame", steady.idles, 0) && met;
 
     met = Report("vkmemstats counts changed by ten restarts", RestartChanges(), 0) && met;

@@ -125,6 +125,8 @@ void R_InitParticleIndexBuffer() {
     allocate.memoryTypeIndex =
         GL_MemoryTypeFromProperties(requirements.memoryTypeBits, VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT, 0);
     R_AllocateVulkanMemory(draw.indexmemory, allocate, MEMORY_DEVICE, nullptr);
+    // Counted with the dynamic buffers, like the fan index buffer, and never uncounted.
+    ++gpu_memstats.num_vulkan_dynbuf_allocations;
     VK_Check(vkBindBufferMemory(device, draw.indexbuffer, draw.indexmemory.handle, 0), "vkBindBufferMemory");
 
     VkCommandBuffer command_buffer;

@@ -310,3 +310,16 @@ TEST(Frame, TheSoundSystemFollowsTheClientsViewEntity) {
         EXPECT_EQ(sound_viewentity, entity);
     }
 }
+
+TEST(Frame, ServerProfileReportsOnceEveryThousandFrames) {
+    Host host;
+    Execute("serverprofile 1\n");
+    testing::internal::CaptureStdout();
+    for (int i = 0; i < 999; ++i) Host_Frame(0.02);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    testing::internal::CaptureStdout();
+    Host_Frame(0.02);
+    const std::string report = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(report.rfind("serverprofile:  0 clients ", 0), 0u) << report;
+    Execute("serverprofile 0\n");
+}

@@ -259,6 +259,20 @@ bool VID_SetMode(int width, int height, int refreshrate, int bpp, bool fullscree
     return true;
 }
 
+bool VID_ToggleFullscreen() {
+    if (!main_window) return false;
+    Uint32 flag = 0;
+    if (!WindowIsFullscreen())
+        flag = vid_desktopfullscreen.value != 0 ? SDL_WINDOW_FULLSCREEN_DESKTOP : SDL_WINDOW_FULLSCREEN;
+    if (SDL_SetWindowFullscreen(main_window, flag) != 0) return false;
+    ReadDrawableSize();
+    window.mode_state = WindowIsFullscreen() ? 2 : 1;
+    vid_window_fullscreen = WindowIsFullscreen();
+    VID_SyncCvars();
+    window_hooks.UpdateMouseCapture();
+    return true;
+}
+
 void VID_Restart(bool set_mode) {
     const vidmode_t mode = CvarMode();
     vulkan_globals.want_full_screen_exclusive = vid_fullscreen.value >= 2;

@@ -57,9 +57,6 @@ texmgrtexture_t* MakeTexture(const char* name, int size, uint32_t filter, uint8_
 texmgrtexture_t* R_ClassicParticleTexture() {
     return draw.current;
 }
-float R_ClassicParticleScale() {
-    return draw.scale;
-}
 
 uint8_t R_ParticleDotAlpha(int x, int y, int factor) {
     const int a = y - 16, b = x - 16;

@@ -8,6 +8,7 @@
 #include "dedicated_host.h"
 #include "host/host.h"
 #include "kit/map_builder.h"
+#include "models/model.h"
 #include "server/clients.h"
 #include "server/server.h"
 #include "vm/kcvm.h"
@@ -121,3 +122,21 @@ TEST_F(MapCommand, RandmapQueuesOnlyNamesThatStayInTheirQuotes) {
 }
 
 }  // namespace
+
+// A map without visibility of its own takes its rows from maps/NAME.vis, but only as the server's own map.
+TEST_F(MapCommand, TheServersMapReadsItsExternalVisibility) {
+    kit::Map map;
+    map.textures.push_back(kit::FlatTexture("stone", 16, 16, 7));
+    kit::AddRoom(map.world, {-128, -128, 0}, {128, 128, 128}, 16, "stone");
+    map.lights.push_back({{0, 0, 64}, 200});
+    map.entities.push_back({{{"classname", "info_player_start"}, {"origin", "0 0 24"}}});
+    const kit::Bytes vis = kit::BuildMap(map, kit::MapVariant::v29, "keep2").vis;
+    map.visibility = false;
+    scratch.Write("ux1/maps/keep2.bsp", kit::BuildMap(map, kit::MapVariant::v29, "keep2").bsp);
+    scratch.Write("ux1/maps/keep2.vis", vis);
+    Host_LinkModelsToServer();
+
+    Console("map keep2\n");
+    ASSERT_EQ(sv.active, 1);
+    EXPECT_NE(sv.models[1]->visrows, nullptr);
+}

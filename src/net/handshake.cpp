@@ -187,7 +187,8 @@ ksocket_t* Fail(handshake_t& shake) {
     return nullptr;
 }
 
-ksocket_t* Datagram_ConnectHandshake(landriver_t& lan, int lan_index, const netaddr_t& address, std::span<char> reason) {
+ksocket_t* Datagram_ConnectHandshake(landriver_t& lan, int lan_index, const netaddr_t& address,
+                                     std::span<char> reason) {
     char own_reason[32] = "";
     if (reason.empty()) reason = own_reason;
     const syssocket_t socket = lan.OpenSocket(0);

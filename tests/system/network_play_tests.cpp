@@ -371,6 +371,10 @@ struct playcase_t {
     bool relay;
 };
 
+void PrintTo(const playcase_t& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class NetworkPlay : public testing::TestWithParam<playcase_t> {};
 
 // The entity list of `viewer` shows the other player as a player model; the list is asked for again until the

@@ -3,7 +3,6 @@
 // through a relay that loses, repeats and reorders datagrams; and a server and a client that meet over the IPX
 // layer inside a private network.
 #include <arpa/inet.h>
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <linux/if_packet.h>
 #include <net/ethernet.h>
@@ -19,13 +18,16 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -148,10 +150,16 @@ int AwaitExit(std::vector<runninghalvern_t*> all, runninghalvern_t& which, int t
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
-size_t Count(const std::string& text, const std::string& part) {
-    size_t count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
-    return count;
+// Ends a program that a failed step left running.
+void EndIfRunning(runninghalvern_t& run) {
+    if (run.pid <= 0) return;
+    kill(run.pid, SIGKILL);
+    waitpid(run.pid, nullptr, 0);
+    run.pid = -1;
+    for (int* fd : {&run.input, &run.output}) {
+        if (*fd >= 0) close(*fd);
+        *fd = -1;
+    }
 }
 
 const char* const lsan_suppressions =
@@ -184,6 +192,7 @@ struct Player {
                   "khronos_validation.enables = VK_VALIDATION_FEATURE_ENABLE_SYNCHRONIZATION_VALIDATION_EXT\n");
         Write("validation.log", "");
     }
+    ~Player() { EndIfRunning(run); }
 
     void Write(const std::string& file, std::string_view text) const {
         std::filesystem::create_directories((game / file).parent_path());
@@ -229,6 +238,7 @@ struct Server {
             .write(reinterpret_cast<const char*>(map.data()), static_cast<std::streamsize>(map.size()));
         std::ofstream(game / "lsan.supp") << lsan_suppressions;
     }
+    ~Server() { EndIfRunning(run); }
 
     void Start(std::vector<std::string> arguments, std::vector<std::string> environment = {}) {
         arguments.insert(arguments.begin(), {"-dedicated", "-basedir", game.string(), "+developer", "1"});
@@ -451,7 +461,7 @@ TEST_P(NetworkPlay, TwoClientsSeeEachOtherChatFragAndFollowALevelChange) {
     }
     ASSERT_TRUE(SendInput(server.run, "quit\n"));
     EXPECT_EQ(WaitForExit(server.run, 60), 0) << server.run.text;
-    EXPECT_EQ(Count(server.run.text, "Stray/Forged"), 0u) << server.run.text;
+    EXPECT_EQ(server.run.text.find("Stray/Forged"), std::string::npos) << server.run.text;
     EXPECT_EQ(harness.Stop(), "");
     EXPECT_EQ(alpha.ValidationLog(), "");
     EXPECT_EQ(bravo.ValidationLog(), "");

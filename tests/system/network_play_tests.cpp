@@ -181,7 +181,9 @@ struct Player {
                                   "bind F8 \"say hello from " +
                                   name +
                                   "\"\n"
-                                  "bind F11 quit\n");
+                                  // With the console down: quitting while the game is drawn crashes the
+                                  // validation layer's queue-submit checks in the device wait of shutdown.
+                                  "bind F11 \"toggleconsole; quit\"\n");
         Write("lsan.supp", lsan_suppressions);
         Write("vk_layer_settings.txt",
               "khronos_validation.debug_action = VK_DBG_LAYER_ACTION_LOG_MSG\n"
@@ -209,14 +211,10 @@ struct Player {
     void Start(std::vector<std::string> arguments, std::vector<std::string> environment = {}) {
         arguments.insert(arguments.begin(), {"-basedir", game.string(), "-width", "320", "-height", "240", "-window",
                                              "-nosound", "+developer", "1", "+exec", "play.cfg"});
-        // Synchronisation checks without the queue-submit ones: those crash inside the layer, at the shutdown's
-        // vkDeviceWaitIdle, once a remote game has changed level.
-        environment.insert(
-            environment.end(),
-            {"DISPLAY=" + display, "VK_LAYER_SETTINGS_PATH=" + game.string(),
-             "VK_LAYER_ENABLES=VK_VALIDATION_FEATURE_ENABLE_SYNCHRONIZATION_VALIDATION_EXT",
-             "LD_PRELOAD=libvulkan_lvp.so libdbus-1.so.3 " + LayerPin().string(),
-             "ASAN_OPTIONS=verify_asan_link_order=0", "LSAN_OPTIONS=suppressions=" + (game / "lsan.supp").string()});
+        environment.insert(environment.end(), {"DISPLAY=" + display, "VK_LAYER_SETTINGS_PATH=" + game.string(),
+                                               "LD_PRELOAD=libvulkan_lvp.so libdbus-1.so.3 " + LayerPin().string(),
+                                               "ASAN_OPTIONS=verify_asan_link_order=0",
+                                               "LSAN_OPTIONS=suppressions=" + (game / "lsan.supp").string()});
         run = StartHalvern(game, arguments, environment);
     }
 

@@ -62,7 +62,8 @@ kit::Bytes DuelMap() {
     return kit::BuildMap(map, kit::MapVariant::v29, "duel").bsp;
 }
 
-// An X server of the test's own; it picks a free display and says which.
+// An X server of the test's own. It picks a display that no other X server holds and says which, so that tests
+// running side by side never meet on one.
 struct XServer {
     XServer() {
         int ready[2];
@@ -375,7 +376,8 @@ struct LossyRelay {
 
 struct playcase_t {
     const char* name;
-    const char* protocol;
+    const char* protocol;  // the server's sv_protocol
+    const char* banner;    // what a client prints of it
     bool relay;
 };
 
@@ -402,10 +404,10 @@ bool SeesPlayer(std::vector<runninghalvern_t*> all, Player& viewer, int entity) 
 
 TEST_P(NetworkPlay, TwoClientsSeeEachOtherChatFragAndFollowALevelChange) {
     const playcase_t& c = GetParam();
-    VulkanHarness harness;  // the first client's display and the validation layer's settings
-    XServer second_display;
+    VulkanHarness harness;  // the validation layer's settings
+    XServer first_display, second_display;
     Server server(harness.scratch.path);
-    Player alpha(harness.scratch.path, "alpha", std::getenv("DISPLAY"));
+    Player alpha(harness.scratch.path, "alpha", first_display.display);
     Player bravo(harness.scratch.path, "bravo", second_display.display);
     std::vector<runninghalvern_t*> all = {&server.run, &alpha.run, &bravo.run};
 
@@ -426,6 +428,8 @@ TEST_P(NetworkPlay, TwoClientsSeeEachOtherChatFragAndFollowALevelChange) {
     bravo.Start({"+connect", address});
     ASSERT_TRUE(Await(all, bravo.run, 0, "CL_SignonReply: 4\n")) << bravo.run.text;
     ASSERT_TRUE(Await(all, alpha.run, 0, "bravo entered the game")) << alpha.run.text;
+    for (const Player* player : {&alpha, &bravo})
+        EXPECT_NE(player->run.text.find(c.banner), std::string::npos) << player->run.text;
 
     EXPECT_TRUE(SeesPlayer(all, alpha, 2)) << alpha.run.text;
     EXPECT_TRUE(SeesPlayer(all, bravo, 1)) << bravo.run.text;
@@ -466,9 +470,12 @@ TEST_P(NetworkPlay, TwoClientsSeeEachOtherChatFragAndFollowALevelChange) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryProtocol, NetworkPlay,
-                         testing::Values(playcase_t{"bru999", "bru999", false}, playcase_t{"base999", "base999", false},
-                                         playcase_t{"base666", "base666", false}, playcase_t{"base15", "base15", false},
-                                         playcase_t{"bru999ThroughALossyRelay", "bru999", true}),
+                         testing::Values(playcase_t{"bru999", "bru999", "Using protocol bru999\n", false},
+                                         playcase_t{"base999", "base999", "Using protocol 999\n", false},
+                                         playcase_t{"base666", "base666", "Using protocol 666\n", false},
+                                         playcase_t{"base15", "base15", "Using protocol 15\n", false},
+                                         playcase_t{"bru999ThroughALossyRelay", "bru999", "Using protocol bru999\n",
+                                                    true}),
                          [](const testing::TestParamInfo<playcase_t>& info) { return std::string(info.param.name); });
 
 // Makes this process the owner of a user namespace with a network of its own: only lo, up, with 127.0.0.2 beside
@@ -551,8 +558,9 @@ TEST(NetworkPlayIpx, ASearchFindsTheServerAndAClientJoinsItOverIpxInAPrivateNetw
     ASSERT_EQ(std::system("ip link set lo up && ip addr add 127.0.0.2/8 dev lo"), 0);
     Sniffer sniffer;
     VulkanHarness harness;
+    XServer display;
     Server server(harness.scratch.path);
-    Player player(harness.scratch.path, "alpha", std::getenv("DISPLAY"));
+    Player player(harness.scratch.path, "alpha", display.display);
     player.Write("ux1/ipx.cfg", "bind F9 \"connect 00000000:00007f000002\"\n");
     std::vector<runninghalvern_t*> all = {&server.run, &player.run};
 

@@ -1,7 +1,8 @@
 // Saved games, as `load` reads them: the header, then the level's light styles, globals, edicts and extended block
 // into a freshly spawned level of a small map, which then runs a few ticks of physics with the thinking, moving and
 // touching that the edicts ask for. Whatever the text says, loading reads nothing outside it and ends in a host
-// error, the fatal error of a block that does not open with a brace, or a level that runs.
+// error, the end of the game (a movetype physics does not know), the fatal error of a block that does not open
+// with a brace, or a level that runs.
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -148,6 +149,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         host_frametime = 0.05;
         for (int i = 0; i < TICKS; ++i) SV_Physics();
     } catch (const HostError&) {
+    } catch (const HostEndGame&) {
     } catch (const SysError&) {
     }
     PR_SwitchKCVM(nullptr);

@@ -1,12 +1,15 @@
-// Every reader of datagrams: the server's receive pass, a client connection, a search and the `test` and `test2`
-// replies each take the input as one arriving packet. None may read or write outside it, whatever the bytes.
+// Every reader of datagrams: the server's receive pass, a client connection, a search of the local network and of
+// a master server, the `test` and `test2` replies and the client's connect handshake each take the input as one
+// arriving packet. None may read or write outside it, whatever the bytes.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "core/cmd_buffer.h"
 #include "core/command_line.h"
+#include "core/cvar.h"
 #include "core/message.h"
 #include "fake_host_sockets.h"
 #include "fuzz_support.h"
@@ -19,8 +22,11 @@
 
 namespace {
 
-// A socket layer in which every socket holds at most the one packet that the fuzzer gives it.
+// A socket layer in which every socket holds at most the one packet that the fuzzer gives it. A socket opened
+// while `arriving` holds a packet finds it waiting; closed sockets are opened again.
 std::vector<std::vector<uint8_t>> pending;
+std::vector<syssocket_t> closed;
+std::vector<uint8_t> arriving;
 double now = 100.0;
 
 double Clock() {
@@ -28,10 +34,21 @@ double Clock() {
 }
 
 syssocket_t Open(const uint8_t*, int, bool, const char*) {
-    pending.emplace_back();
-    return static_cast<syssocket_t>(pending.size() - 1);
+    syssocket_t socket;
+    if (closed.empty()) {
+        pending.emplace_back();
+        socket = static_cast<syssocket_t>(pending.size() - 1);
+    } else {
+        socket = closed.back();
+        closed.pop_back();
+    }
+    pending[static_cast<size_t>(socket)] = std::move(arriving);
+    arriving.clear();
+    return socket;
 }
-int Close(syssocket_t) {
+int Close(syssocket_t socket) {
+    pending[static_cast<size_t>(socket)].clear();
+    closed.push_back(socket);
     return 0;
 }
 int SendTo(syssocket_t, const uint8_t*, int length, const netaddr_t*) {
@@ -90,6 +107,7 @@ void StartOnce() {
     // The connection buffers come from the heap; giving them back at exit keeps the leak check meaningful.
     std::atexit(NET_Shutdown);
 
+    Cvar_Set("net_master1", "127.0.0.2:26000");
     net_current_driver = NETDRIVER_DATAGRAM;
     client = NET_NewKSocket();
     client->lanDriver = LANDRIVER_UDP;
@@ -111,7 +129,7 @@ void Deliver(syssocket_t socket, const uint8_t* data, size_t size) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     StartOnce();
     if (size < 1) return 0;
-    const uint8_t target = data[0] % 4;
+    const uint8_t target = data[0] % 6;
     data++, size--;
     now += 0.2;
     switch (target) {
@@ -136,6 +154,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 Deliver(socket, data, size);
             now += 0.1;
             NET_Poll();
+            break;
+        case 4: {
+            arriving.assign(data, data + size);
+            char reason[64] = "";
+            if (ksocket_t* connection = Datagram_Connect("127.0.0.2", reason)) {
+                Datagram_Close(connection);
+                NET_FreeKSocket(connection);
+            }
+            break;
+        }
+        case 5:
+            // A fresh search, which asks the master before it reads the reply.
+            ++slist_generation;
+            slist_scope = 2;
+            Deliver(lan_driver_table[LANDRIVER_UDP].controlSocket, data, size);
+            Datagram_SearchForHosts(true);
+            slist_scope = 0;
+            net_host_cache_count = 0;
             break;
     }
     return 0;

@@ -1,11 +1,16 @@
 // The effect texts: any bytes as a particle configuration (first byte even) or an effect-information text (odd),
 // then every type they define is run as an effect and as a trail and the effects are updated for a few frames.
-// Nothing may hang, and the pools must be whole again once everything has expired.
+// Nothing may hang, and the pools must be whole again once everything has expired. An effect-information text is
+// also the particle font's atlas (with the top bit of the first byte) and the file whose effect names the
+// engine lists.
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "core/cvar.h"
+#include "core/effect_names.h"
 #include "core/host_state.h"
 #include "effects/config_parser.h"
 #include "effects/effect_pools.h"
@@ -39,10 +44,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     PSys_ClearSets();
     PSys_Init();
     const std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
-    if (data[0] & 1)
+    const std::string font = Fuzz_Start() + "/ux1/particles/particlefont.txt";
+    std::remove(font.c_str());
+    if (data[0] & 1) {
+        if (data[0] & 0x80) Fuzz_WriteFile("ux1/particles/particlefont.txt", data + 1, size - 1);
+        Fuzz_WriteFile("ux1/effectinfo.txt", data + 1, size - 1);
+        COM_EnumerateEffectNames([](const char* name) {
+            volatile size_t length = std::strlen(name);
+            (void)length;
+        });
         PSys_ParseEffectInfo("effectinfo", text);
-    else
+    } else {
         PSys_ParseConfig("fuzz", data[0] & 2, text);
+    }
 
     parttrailstate_t* slot = nullptr;
     const vec3_t origin = {{0, 0, 0}}, direction = {{0, 0, 8}}, end = {{64, 0, 0}};

@@ -131,8 +131,9 @@ int S_MP3_SkipAPE(fshandle_t* fh) {
     uint8_t footer[APE_FOOTER_SIZE];
     if (!ReadAt(fh, fh->length - APE_FOOTER_SIZE, footer, sizeof footer)) return -1;
     if (!IsApeHeader(footer)) return 0;
+    // The size counts the footer itself; one that claims less would leave the same footer to be found again.
     const int64_t size = ApeSize(footer);
-    if (size < 0 || size >= fh->length) return -1;
+    if (size < APE_FOOTER_SIZE || size >= fh->length) return -1;
     fh->length -= static_cast<int32_t>(size);
     Con_DPrintf("MP3: skipped %ld bytes APE tag\n", static_cast<long>(size));
     return 1;

@@ -26,8 +26,8 @@ constexpr int MAX_COMMAND_TEXT = 1100;
 
 void FillKeyTables() {
     for (int key = 32; key < 127; key++) consolekey[key] = true;
-    consolekey['`'] = false;
-    consolekey['~'] = false;
+    consolekey[static_cast<int>('`')] = false;
+    consolekey[static_cast<int>('~')] = false;
     for (int key : {K_TAB, K_ENTER, K_ESCAPE, K_CTRL, K_SHIFT, K_MWHEELUP, K_MWHEELDOWN}) consolekey[key] = true;
     for (int key = K_BACKSPACE; key <= K_RIGHTARROW; key++) consolekey[key] = true;
     for (int key = K_INS; key <= K_KP_DEL; key++) consolekey[key] = true;

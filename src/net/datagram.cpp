@@ -1,5 +1,6 @@
 #include "net/datagram.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "core/byte_order.h"
@@ -123,7 +124,10 @@ int HandleUnreliable(ksocket_t* sock, uint32_t sequence, int n, bool server_side
     }
     if (sequence != sock->unreliableRecvSeq) {
         const uint32_t dropped = sequence - sock->unreliableRecvSeq;
-        dgram_stats.droppedDatagrams += static_cast<int32_t>(dropped);
+        // A peer may claim any gap; the count stops at its largest value rather than overflow.
+        const uint32_t room = static_cast<uint32_t>(INT32_MAX - dgram_stats.droppedDatagrams);
+        dgram_stats.droppedDatagrams =
+            dropped > room ? INT32_MAX : dgram_stats.droppedDatagrams + static_cast<int32_t>(dropped);
         Con_DPrintf("Dropped %u datagram(s)\n", dropped);
     }
     sock->unreliableRecvSeq = sequence + 1;

@@ -14,9 +14,9 @@
 #include "vm/tables.h"
 #include "vm/vm_strings.h"
 
-namespace {
+uint32_t pr_runaway_limit = 1u << 28;
 
-constexpr uint32_t RUNAWAY_LIMIT = 1u << 28;
+namespace {
 
 // Where one entry of PR_ExecuteProgram stands, handed from the plain loop to the traced one.
 struct entrystate_t {
@@ -97,6 +97,7 @@ runresult_t Run(kcvm_t* vm, entrystate_t& state) {
     const uint8_t* const function_bad = vm->tables->function_bad.data();
     int32_t s = state.s;
     uint32_t count = state.count;
+    const uint32_t runaway_limit = pr_runaway_limit;
     uint32_t mark = state.mark;
     const kcinstr_t* st;
 
@@ -124,7 +125,7 @@ runresult_t Run(kcvm_t* vm, entrystate_t& state) {
     } while (0)
 #define NEXT_AT(target)                                           \
     do {                                                          \
-        if (++count > RUNAWAY_LIMIT) RAISE("runaway loop error"); \
+        if (++count > runaway_limit) RAISE("runaway loop error"); \
         s = (target);                                             \
         DISPATCH();                                               \
     } while (0)
@@ -132,7 +133,7 @@ runresult_t Run(kcvm_t* vm, entrystate_t& state) {
 // The first statement of a fused pair is done: count it and move to the second.
 #define FIRST_DONE()                                              \
     do {                                                          \
-        if (++count > RUNAWAY_LIMIT) RAISE("runaway loop error"); \
+        if (++count > runaway_limit) RAISE("runaway loop error"); \
         st = &code[++s];                                          \
     } while (0)
 #define COMPARE_AND_BRANCH(comparison)                                             \
@@ -360,7 +361,7 @@ op_CALL : {
         edicts = vm->edicts;
         if constexpr (!Traced) {
             if (vm->trace) {
-                if (++count > RUNAWAY_LIMIT) RAISE("runaway loop error");
+                if (++count > runaway_limit) RAISE("runaway loop error");
                 state = {s + 1, count, mark, state.exitdepth};
                 return RUN_TRACE;
             }

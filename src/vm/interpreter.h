@@ -6,6 +6,9 @@
 
 #include "vm/progs.h"
 
+// Statements that one entry may run before the "runaway loop error"; the fuzz targets lower it.
+extern uint32_t pr_runaway_limit;
+
 void PR_ExecuteProgram(int function_number);
 
 [[noreturn, gnu::format(printf, 1, 2)]] void PR_RaiseError(const char* format, ...);

@@ -237,12 +237,12 @@ void R_ParseWorldspawn() {
     a.tele = (vised & SURF_TELE) ? r_telealpha.value : 1;
     a.slime = (vised & SURF_SLIME) ? r_slimealpha.value : 1;
     if (!world) return;
-    R_ForEachWorldspawnKey(world->entitytext, [&a](const char* key, const char* value) {
+    R_ForEachWorldspawnKey(world->entitytext, [](const char* key, const char* value) {
         const float v = static_cast<float>(std::atof(value));
-        if (std::strcmp(key, "wateralpha") == 0) a.water = v;
-        if (std::strcmp(key, "lavaalpha") == 0) a.lava = v;
-        if (std::strcmp(key, "telealpha") == 0) a.tele = v;
-        if (std::strcmp(key, "slimealpha") == 0) a.slime = v;
+        if (std::strcmp(key, "wateralpha") == 0) r_liquid_alphas.water = v;
+        if (std::strcmp(key, "lavaalpha") == 0) r_liquid_alphas.lava = v;
+        if (std::strcmp(key, "telealpha") == 0) r_liquid_alphas.tele = v;
+        if (std::strcmp(key, "slimealpha") == 0) r_liquid_alphas.slime = v;
     });
 }
 

@@ -147,6 +147,14 @@ kit::Bytes ApeTag(int32_t size, int items_bytes) {
     return Concatenated({half(0xA0), kit::Bytes(static_cast<size_t>(items_bytes), 'x'), half(0x80)});
 }
 
+// An APE footer alone, with no header flagged: its size is all that tells where the tag begins.
+kit::Bytes ApeFooterAlone(int32_t size) {
+    kit::Bytes bytes = {'A', 'P', 'E', 'T', 'A', 'G', 'E', 'X', 0xD0, 0x07, 0, 0};
+    for (int shift = 0; shift < 32; shift += 8) bytes.push_back(static_cast<uint8_t>(size >> shift));
+    bytes.resize(32, 0);
+    return bytes;
+}
+
 kit::Bytes Id3v1Tag() {
     kit::Bytes tag(128, ' ');
     tag[0] = 'T', tag[1] = 'A', tag[2] = 'G';
@@ -432,6 +440,8 @@ TEST_F(Codecs, TagsAreRemovedFromBothEnds) {
          Concatenated({audio, Text("LYRICSBEGINwords"), id3v1_lyrics, MusicMatchTag()}), 0, 0, 300},
         {"negative APE size", Concatenated({audio, ApeTag(-64, 0)}), -1, 0, 364},
         {"APE longer than the file", Concatenated({audio, ApeTag(400, 0)}), -1, 0, 364},
+        {"APE footer alone", Concatenated({audio, Text("items"), ApeFooterAlone(37)}), 0, 0, 300},
+        {"APE footer claiming less than itself", Concatenated({audio, ApeFooterAlone(0)}), -1, 0, 332},
         {"Lyrics3 without its start", Concatenated({audio, Text("000009LYRICS200")}), -1, 0, 315},
         {"ID3v2 longer than the file", Concatenated({{'I', 'D', '3', 3, 0, 0, 0, 0, 0x7F, 0x7F}, audio}), -1, 0, 310},
         {"nothing but a tag", Id3v1Tag(), -1, 0, 128},

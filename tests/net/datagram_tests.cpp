@@ -184,6 +184,16 @@ TEST(Datagram, LateUnreliableMessagesAreDroppedAndGapsCounted) {
     EXPECT_EQ(dgram_stats.droppedDatagrams, 7);  // 0 to 4 before 5, then 6 and 7
 }
 
+TEST(Datagram, AGapTooLargeToCountLeavesTheDropCountAtItsLargestValue) {
+    Link link;
+    for (uint32_t sequence : {0x7FFFFFFFu, 0x80000005u})
+        link.net.network.Inject(server_address, link.client_address, Packet(0x00100000 | 9, sequence, {1}));
+    EXPECT_EQ(NET_GetMessage(link.client), 2);
+    EXPECT_EQ(dgram_stats.droppedDatagrams, 2147483647);
+    EXPECT_EQ(NET_GetMessage(link.client), 2);
+    EXPECT_EQ(dgram_stats.droppedDatagrams, 2147483647);
+}
+
 TEST(Datagram, AcknowledgementsOutOfTurnChangeNothing) {
     Link link;
     Cvar_RegisterVariable(&developer);

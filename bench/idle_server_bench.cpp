@@ -13,6 +13,8 @@
 #include <string>
 #include <thread>
 
+#include "scaling.h"
+
 namespace {
 
 constexpr double RESIDENT_TARGET_MIB = 48;
@@ -81,11 +83,10 @@ int main(int, char**) {
     waitpid(child, &status, 0);
     std::filesystem::remove_all(directory);
 
-    std::printf("idle dedicated server: resident %.1f MiB (target below %.0f, ratio %.2f)\n", resident,
-                RESIDENT_TARGET_MIB, resident / RESIDENT_TARGET_MIB);
-    std::printf("idle dedicated server: %.2f%% of a core (target below %.0f%%, ratio %.2f)\n", cpu, CPU_TARGET_PERCENT,
-                cpu / CPU_TARGET_PERCENT);
+    bool met =
+        ReportTarget("idle dedicated server, resident memory", resident, TARGET_BELOW, RESIDENT_TARGET_MIB, " MiB");
+    met &= ReportTarget("idle dedicated server, share of a core", cpu, TARGET_BELOW, CPU_TARGET_PERCENT, "%");
     const bool ended = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     if (!ended) std::printf("idle dedicated server: did not quit cleanly\n");
-    return resident > 0 && resident < RESIDENT_TARGET_MIB && cpu < CPU_TARGET_PERCENT && ended ? 0 : 1;
+    return resident > 0 && met && ended ? 0 : 1;
 }

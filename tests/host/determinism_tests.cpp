@@ -1,13 +1,14 @@
 // The same inputs give the same game. The sample game's start level is played by a scripted client for 2,000
 // server ticks on a dedicated host started in this program, with the clock replaced and the generator seeded, and
-// then saved. Two such runs, each in a process of its own and the second with its memory laid out differently,
-// must write byte-identical saved games: a value read before it is written, an order taken from addresses or the
-// wall time leaking into the game shows as a difference.
+// then saved. Two such runs, each in a process of its own and the second with its memory laid out and filled
+// differently, must write byte-identical saved games: a value read before it is written, an order taken from addresses
+// or the wall time leaking into the game shows as a difference.
 //
 // The client is the test itself at the far end of the loopback connection, which the dedicated host is made to
 // offer: it answers the sign-on as the server's state asks, then sends one move per tick from a table.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <malloc.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -182,6 +183,7 @@ struct runlayout_t {
     size_t memory_offset;  // bytes between the start of the allocation and the main block
     int heap_fillers;      // small blocks taken from the general heap before the host starts
     unsigned char fill;    // what the main block holds before the host touches it
+    int heap_perturb;      // what the general heap fills new and freed blocks with, 0 for nothing
 };
 
 void Frame() {
@@ -191,6 +193,7 @@ void Frame() {
 
 // The whole run inside the child process; throws the engine's errors, and a plain message for a failed check.
 void PlayAndSave(const std::filesystem::path& basedir, const runlayout_t& layout) {
+    if (layout.heap_perturb) mallopt(M_PERTURB, layout.heap_perturb);
     std::vector<void*> fillers;
     for (int i = 0; i < layout.heap_fillers; ++i) fillers.push_back(std::malloc(static_cast<size_t>(16 + i % 40 * 24)));
     static std::vector<unsigned char> memory;
@@ -327,8 +330,8 @@ TEST(Determinism, TheSameInputsGiveAByteIdenticalSavedGameAfter2000Ticks) {
     LinkSampleGame(first.path);
     LinkSampleGame(second.path);
 
-    ASSERT_EQ(RunChild(first.path, {0, 0, 0x00}), "");
-    ASSERT_EQ(RunChild(second.path, {4096 + 64, 3000, 0xA5}), "");
+    ASSERT_EQ(RunChild(first.path, {0, 0, 0x00, 0}), "");
+    ASSERT_EQ(RunChild(second.path, {4096 + 64, 3000, 0xA5, 0x5A}), "");
 
     const std::string a = ReadFile(first.path / "ux1" / "determinism.sav");
     const std::string b = ReadFile(second.path / "ux1" / "determinism.sav");

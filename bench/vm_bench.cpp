@@ -242,13 +242,14 @@ void BM_Lua_EntityFieldLoop(benchmark::State& state) {
 }
 BENCHMARK(BM_Lua_EntityFieldLoop)->Unit(benchmark::kMillisecond);
 
-// Google Benchmark's table as usual, keeping each run's real time per iteration in nanoseconds by name.
+// Google Benchmark's table as usual, keeping each run's processor time per iteration in nanoseconds by name: on a
+// shared machine that is steadier than the wall clock, and every program here runs on one thread.
 struct collectingreporter_t : benchmark::ConsoleReporter {
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
             if (run.error_occurred || run.run_type != Run::RT_Iteration || run.iterations == 0) continue;
-            nanos[run.benchmark_name()] = run.real_accumulated_time * 1e9 / static_cast<double>(run.iterations);
+            nanos[run.benchmark_name()] = run.cpu_accumulated_time * 1e9 / static_cast<double>(run.iterations);
         }
     }
     std::map<std::string, double> nanos;

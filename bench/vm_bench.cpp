@@ -245,6 +245,8 @@ BENCHMARK(BM_Lua_EntityFieldLoop)->Unit(benchmark::kMillisecond);
 // Google Benchmark's table as usual, keeping each run's processor time per iteration in nanoseconds by name: on a
 // shared machine that is steadier than the wall clock, and every program here runs on one thread.
 struct collectingreporter_t : benchmark::ConsoleReporter {
+    // Without colour, so that the lines after the table start clean.
+    collectingreporter_t() : ConsoleReporter(OO_Tabular) {}
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {

@@ -160,6 +160,7 @@ bool LoadGame() {
         SV_ReadSaveGameLevel(header);
     }
     // The local client joins the restored level as it joins a new one.
+    if (!host_dedicated) Cmd_ExecuteString("connect local", CMDSRC_LOCAL);
     return true;
 }
 

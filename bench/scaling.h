@@ -24,8 +24,10 @@ double NanosPerOperation(int operations, F&& run) {
 
 enum targetsense_t { TARGET_AT_MOST, TARGET_AT_LEAST, TARGET_BELOW };
 
-// Prints the figure's line; true when the target is met.
-inline bool ReportTarget(const char* name, double measured, targetsense_t sense, double target, const char* unit = "") {
+// Prints the figure's line, to standard output unless the program keeps that for the engine's own prints; true
+// when the target is met.
+inline bool ReportTarget(const char* name, double measured, targetsense_t sense, double target, const char* unit = "",
+                         FILE* out = stdout) {
     bool met = false;
     const char* words = "";
     switch (sense) {
@@ -42,9 +44,9 @@ inline bool ReportTarget(const char* name, double measured, targetsense_t sense,
             words = "below";
             break;
     }
-    std::printf("%s: measured %.2f%s (target %s %g%s) %s\n", name, measured, unit, words, target, unit,
-                met ? "met" : "NOT met");
-    std::fflush(stdout);
+    std::fprintf(out, "%s: measured %.2f%s (target %s %g%s) %s\n", name, measured, unit, words, target, unit,
+                 met ? "met" : "NOT met");
+    std::fflush(out);
     return met;
 }
 

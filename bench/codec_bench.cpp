@@ -25,6 +25,7 @@
 #include "core/filesystem.h"
 #include "core/hunk.h"
 #include "core/zone.h"
+#include "scaling.h"
 
 namespace {
 
@@ -136,7 +137,7 @@ int main() {
         {"clip.mp3", ThroughTheLayer<&mp3_codec>, Mp3Alone},
     };
     int status = 0;
-    std::vector<std::string> lines;
+    std::vector<double> ratios;
     for (const auto& format : formats) {
         double layer = 1e9;
         double alone = 1e9;
@@ -144,15 +145,14 @@ int main() {
             layer = std::min(layer, Seconds(format.layer, format.name));
             alone = std::min(alone, Seconds(format.alone, format.name));
         }
-        const double ratio = layer / alone;
-        char line[128];
-        std::snprintf(line, sizeof line, "streaming %s: %.2fx the library alone (target at most %.1fx)\n", format.name,
-                      ratio, TARGET);
-        lines.push_back(line);
-        if (ratio > TARGET) status = 1;
+        ratios.push_back(layer / alone);
     }
     Con_EndRedirect();
-    for (const std::string& line : lines) std::fputs(line.c_str(), stdout);
+    for (size_t i = 0; i < std::size(formats); ++i) {
+        const std::string name =
+            std::string("streaming ") + formats[i].name + " through the codec layer, against the library alone";
+        if (!ReportTarget(name.c_str(), ratios[i], TARGET_AT_MOST, TARGET, "x")) status = 1;
+    }
     std::filesystem::remove_all(directory);
     return status;
 }

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "allocation_count.h"
 #include "core/cache.h"
 #include "core/cmd.h"
 #include "core/cmd_buffer.h"
@@ -24,6 +25,7 @@
 #include "kit/map_builder.h"
 #include "kit/script_compiler.h"
 #include "models/model_table.h"
+#include "scaling.h"
 #include "server/area_tree.h"
 #include "server/edict_fields.h"
 #include "server/hull_trace.h"
@@ -68,6 +70,8 @@ void StartGame(const std::string& basedir) {
     Cvar_RegisterVariable(&pr_checkextension);
     world = Mod_LoadModel(Mod_FindName("maps/bench.bsp"), true);
 }
+
+long trace_allocations = 0;  // taken by the measured steps: traces and relinks
 
 // A fresh level with `count` boxes on a square grid about the room's centre.
 std::vector<edict_t*> SpawnLevel(int count) {
@@ -123,12 +127,14 @@ double StepCost(int count) {
     const std::vector<edict_t*> edicts = SpawnLevel(count);
     const int steps = std::max(4, 400000 / count);
     double best = 1e30;
+    const long before = allocations;
     for (int attempt = 0; attempt < 7; ++attempt) {
         const auto start = std::chrono::steady_clock::now();
         for (int s = 0; s < steps; ++s) Step(edicts, s);
         const auto end = std::chrono::steady_clock::now();
         best = std::min(best, std::chrono::duration<double, std::nano>(end - start).count() / (steps * count));
     }
+    trace_allocations += allocations - before;
     return best;
 }
 
@@ -155,8 +161,7 @@ int main() {
 
     std::printf("%-44s %6.0f %6.0f %6.0f ns\n", "entity step at 500, 2000, 8000 entities", small_cost, middle_cost,
                 large_cost);
-    const double ratio = large_cost / small_cost;
-    std::printf("%-44s %6.2f  (target at most %.1f)%s\n", "entity step, 8000 against 500 entities", ratio, 2.0,
-                ratio <= 2.0 ? "" : "  MISSED");
-    return ratio <= 2.0 ? 0 : 1;
+    bool met = ReportRatio("collision entity step per entity, 8000 against 500", small_cost, large_cost, 2.0);
+    met &= ReportNoAllocations("collision traces and relinks, allocations", trace_allocations);
+    return met ? 0 : 1;
 }

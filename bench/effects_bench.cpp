@@ -81,9 +81,9 @@ int main() {
     const double small = UpdateCost(4096, &small_allocs);
     const double large = UpdateCost(65536, &large_allocs);
     std::printf("update and geometry: %.1f ns per particle at 4096, %.1f at 65536\n", small, large);
-    std::printf("allocations while warm: %ld at 4096, %ld at 65536\n", small_allocs, large_allocs);
     const double copy = CopyCost(65536);
-    std::printf("%-44s %6.2f\n", "cost per particle / memcpy of its vertices", large / copy);
-    const bool met = ReportRatio("65536 / 4096 particles, per particle", small, large, 1.5);
-    return met && small_allocs == 0 && large_allocs == 0 ? 0 : 1;
+    std::printf("particles: cost per particle at 65536 against a memcpy of its vertices: %.2fx\n", large / copy);
+    bool met = ReportRatio("particle update and geometry per particle, 65536 against 4096", small, large, 1.5);
+    met &= ReportNoAllocations("particles, allocations while warm", small_allocs + large_allocs);
+    return met ? 0 : 1;
 }

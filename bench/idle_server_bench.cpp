@@ -1,5 +1,5 @@
-// What an idle dedicated server costs: it should stay under 48 MiB resident and 2% of one core. The real program is
-// started on an empty game, left alone for a while and read from /proc.
+// What an idle dedicated server costs: it should stay under 48 MiB resident and 2% of one core. The real program
+// serves the sample game's start level to no one for a while, and is read from /proc.
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,6 +12,8 @@
 #include <sstream>
 #include <string>
 #include <thread>
+
+#include "scaling.h"
 
 namespace {
 
@@ -45,14 +47,34 @@ double ResidentMiB(pid_t pid) {
     return -1;
 }
 
+// A base directory whose game files are the sample's, so that what the server writes stays out of the build.
+bool LinkSampleGame(const std::filesystem::path& base) {
+    const std::filesystem::path sample = ProgramPath().parent_path() / "sample";
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(sample, error)) {
+        if (entry.path().filename() != "ux1") {
+            std::filesystem::create_symlink(entry.path(), base / entry.path().filename(), error);
+            continue;
+        }
+        std::filesystem::create_directories(base / "ux1");
+        for (const auto& file : std::filesystem::directory_iterator(entry.path()))
+            std::filesystem::create_symlink(file.path(), base / "ux1" / file.path().filename(), error);
+    }
+    return !error && std::filesystem::exists(base / "ux1");
+}
+
 }  // namespace
 
 int main(int, char**) {
     char directory[] = "/tmp/hvbenchXXXXXX";
     if (!mkdtemp(directory)) return 1;
-    std::filesystem::create_directories(std::string(directory) + "/ux1");
-    std::ofstream(std::string(directory) + "/ux1/gfx.wad", std::ios::binary)
-        << std::string("WAD2\0\0\0\0\x0c\0\0\0", 12);
+    if (!LinkSampleGame(directory)) {
+        std::fprintf(stderr, "idle server bench: no sample game beside the program\n");
+        return 1;
+    }
+    // A server that ended early must not end the bench at the "quit" written to it.
+    signal(SIGPIPE, SIG_IGN);
+    const std::string port = std::to_string(20000 + getpid() % 20000);
 
     int input[2];
     if (pipe(input) != 0) return 1;
@@ -64,7 +86,8 @@ int main(int, char**) {
         close(input[1]);
         freopen("/dev/null", "w", stdout);
         if (chdir(directory) != 0) _exit(126);
-        execl(program.c_str(), program.c_str(), "-dedicated", static_cast<char*>(nullptr));
+        execl(program.c_str(), program.c_str(), "-dedicated", "-basedir", directory, "-ip", "127.0.0.1", "-port",
+              port.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
     close(input[0]);
@@ -81,11 +104,10 @@ int main(int, char**) {
     waitpid(child, &status, 0);
     std::filesystem::remove_all(directory);
 
-    std::printf("idle dedicated server: resident %.1f MiB (target below %.0f, ratio %.2f)\n", resident,
-                RESIDENT_TARGET_MIB, resident / RESIDENT_TARGET_MIB);
-    std::printf("idle dedicated server: %.2f%% of a core (target below %.0f%%, ratio %.2f)\n", cpu, CPU_TARGET_PERCENT,
-                cpu / CPU_TARGET_PERCENT);
+    bool met =
+        ReportTarget("idle dedicated server, resident memory", resident, TARGET_BELOW, RESIDENT_TARGET_MIB, " MiB");
+    met &= ReportTarget("idle dedicated server, share of a core", cpu, TARGET_BELOW, CPU_TARGET_PERCENT, "%");
     const bool ended = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     if (!ended) std::printf("idle dedicated server: did not quit cleanly\n");
-    return resident > 0 && resident < RESIDENT_TARGET_MIB && cpu < CPU_TARGET_PERCENT && ended ? 0 : 1;
+    return resident > 0 && met && ended ? 0 : 1;
 }

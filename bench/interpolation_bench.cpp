@@ -77,7 +77,7 @@ int main() {
     Hunk_FreeToLowMark(mark);
     const double large = FrameCost(8000, &large_allocs);
     std::printf("interpolation: %.1f ns per entity at 500, %.1f at 8000\n", small, large);
-    std::printf("allocations while warm: %ld at 500, %ld at 8000\n", small_allocs, large_allocs);
-    const bool met = ReportRatio("8000 / 500 entities, per entity", small, large, 1.5);
-    return met && small_allocs == 0 && large_allocs == 0 ? 0 : 1;
+    bool met = ReportRatio("client parse and interpolation per entity, 8000 against 500", small, large, 1.5);
+    met &= ReportNoAllocations("client interpolation, allocations while warm", small_allocs + large_allocs);
+    return met ? 0 : 1;
 }

@@ -114,5 +114,6 @@ int main() {
     });
     std::printf("%-44s %d faces, %d leaves\n", "marking map", cl.worldmodel->surfacecount, cl.worldmodel->leafcount);
     std::printf("%-44s %8.0f %8.0f ns\n", "marking pass, r_simd 0 and 1", scalar, simd);
-    return ReportRatio("marking pass, r_simd 1 against r_simd 0", scalar, simd, 0.5) ? 0 : 1;
+    return ReportTarget("surface marking, r_simd 1 speed-up over r_simd 0", scalar / simd, TARGET_AT_LEAST, 2, "x") ? 0
+                                                                                                                    : 1;
 }

@@ -19,6 +19,7 @@
 #include "core/cvar.h"
 #include "core/hunk.h"
 #include "core/zone.h"
+#include "scaling.h"
 
 namespace {
 
@@ -76,7 +77,7 @@ int main() {
     Con_EndRedirect();
 
     const double ratio = 10.0 / wall;
-    std::printf("mixing 128 channels, filter on: %.0fx real time (target at least 100x)\n", ratio);
-    std::printf("allocations while warm: %ld (target 0)\n", steady);
-    return ratio >= 100 && steady == 0 ? 0 : 1;
+    bool met = ReportTarget("mixing 128 channels with the filter, against real time", ratio, TARGET_AT_LEAST, 100, "x");
+    met &= ReportNoAllocations("mixing 128 channels, allocations while warm", steady);
+    return met ? 0 : 1;
 }

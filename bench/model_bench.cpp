@@ -20,6 +20,7 @@
 #include "models/alias_model.h"
 #include "models/bsp_loader.h"
 #include "models/model_table.h"
+#include "scaling.h"
 
 namespace {
 
@@ -33,11 +34,6 @@ double BestNanos(int runs, F&& run) {
         best = std::min(best, std::chrono::duration<double, std::nano>(end - start).count());
     }
     return best;
-}
-
-bool Report(const char* what, double ratio, double target) {
-    std::printf("%-44s %6.2f  (target at most %.1f)%s\n", what, ratio, target, ratio <= target ? "" : "  MISSED");
-    return ratio <= target;
 }
 
 // A room with a grid of `side` x `side` pillars.
@@ -139,17 +135,17 @@ int main() {
     const kit::Bytes small_map = PillarMap(4), large_map = PillarMap(16);
     const double small_map_time = MapLoad(small_map, small_faces), large_map_time = MapLoad(large_map, large_faces);
     std::printf("%-44s %6.2f\n", "map faces, large against small", static_cast<double>(large_faces) / small_faces);
-    met &= Report("map load time, 16x the pillars", large_map_time / small_map_time, 24.0);
+    met &= ReportRatio("map load time, 16x the faces", small_map_time, large_map_time, 24.0);
 
     const double small_alias = AliasLoad(GridModel(8)), large_alias = AliasLoad(GridModel(32));
-    met &= Report("alias load time, 16x the triangles", large_alias / small_alias, 24.0);
+    met &= ReportRatio("alias model load time, 16x the triangles", small_alias, large_alias, 24.0);
 
     Mod_EmptyTable();
     for (int i = 0; i < 20; ++i) Mod_FindName(va("progs/m%d.mdl", i));
     const double few = FindCost();
     for (int i = 20; i < 2000; ++i) Mod_FindName(va("progs/m%d.mdl", i));
     const double many = FindCost();
-    met &= Report("Mod_FindName, 2000 against 20 names", many / few, 2.0);
+    met &= ReportRatio("Mod_FindName, 2000 against 20 names", few, many, 2.0);
     Con_EndRedirect();
     return met ? 0 : 1;
 }

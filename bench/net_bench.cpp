@@ -26,6 +26,7 @@
 #include "net/drivers.h"
 #include "net/net.h"
 #include "net/udp.h"
+#include "scaling.h"
 
 namespace {
 
@@ -134,9 +135,7 @@ int main() {
     NET_Shutdown();
     Con_EndRedirect();
 
-    std::printf("%-44s %6.2f  (target at most 1.3)%s\n", "unreliable 1 KiB, driver against bare", ratio,
-                ratio <= 1.3 ? "" : "  MISSED");
-    std::printf("%-44s %5.1f%%  (target under 5%%)%s\n", "core used while a handshake waits", share * 100,
-                share < 0.05 ? "" : "  MISSED");
-    return ratio <= 1.3 && share < 0.05 ? 0 : 1;
+    bool met = ReportTarget("unreliable 1 KiB, driver against bare sockets", ratio, TARGET_AT_MOST, 1.3, "x");
+    met &= ReportTarget("core used while a handshake waits", share * 100, TARGET_BELOW, 5, "%");
+    return met ? 0 : 1;
 }

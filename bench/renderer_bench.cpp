@@ -31,6 +31,7 @@
 #include "render/draw.h"
 #include "render/dynamic_buffers.h"
 #include "render/gpu_heap.h"
+#include "scaling.h"
 #include "scene/client_state.h"
 
 namespace {
@@ -113,9 +114,7 @@ bool LoadStartMap() {
 }
 
 bool Report(const char* what, double measured, double target) {
-    const bool met = measured <= target;
-    std::fprintf(report, "%-44s %6.2f  (target at most %.1f)%s\n", what, measured, target, met ? "" : "  MISSED");
-    return met;
+    return ReportTarget(what, measured, TARGET_AT_MOST, target, "", report);
 }
 
 // Draws of one frame of the console, filled from top to bottom with text, before any map is loaded.

@@ -122,7 +122,9 @@ int main() {
 
     std::printf("%-44s %6.0f %6.0f ns\n", "save per entity at 500, 8000", small_cost.save, large_cost.save);
     std::printf("%-44s %6.0f %6.0f ns\n", "load per entity at 500, 8000", small_cost.load, large_cost.load);
-    const bool save_met = ReportRatio("save per entity, 8000 against 500", small_cost.save, large_cost.save, 2.0);
-    const bool load_met = ReportRatio("load per entity, 8000 against 500", small_cost.load, large_cost.load, 2.0);
+    const bool save_met =
+        ReportRatio("saving a game per entity, 8000 against 500", small_cost.save, large_cost.save, 2.0);
+    const bool load_met =
+        ReportRatio("loading a game per entity, 8000 against 500", small_cost.load, large_cost.load, 2.0);
     return save_met && load_met ? 0 : 1;
 }

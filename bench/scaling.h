@@ -1,4 +1,8 @@
-// What the scaling benchmarks share: timing one operation and printing a measured ratio beside its target.
+// What the benchmarks share: timing one operation and printing each measured figure beside its target.
+//
+// Every figure that has a target is printed by ReportTarget as one line of the form
+//     "<name>: measured <value><unit> (target at most <target><unit>) met"
+// ending in "NOT met" when it misses; scripts/bench gathers exactly these lines into its summary.
 #pragma once
 
 #include <algorithm>
@@ -18,9 +22,40 @@ double NanosPerOperation(int operations, F&& run) {
     return best;
 }
 
-// Prints large / small beside its target; true when the target is met.
-inline bool ReportRatio(const char* what, double small, double large, double target) {
-    const double ratio = large / small;
-    std::printf("%-44s %6.2f  (target at most %.1f)%s\n", what, ratio, target, ratio <= target ? "" : "  MISSED");
-    return ratio <= target;
+enum targetsense_t { TARGET_AT_MOST, TARGET_AT_LEAST, TARGET_BELOW };
+
+// Prints the figure's line, to standard output unless the program keeps that for the engine's own prints; true
+// when the target is met.
+inline bool ReportTarget(const char* name, double measured, targetsense_t sense, double target, const char* unit = "",
+                         FILE* out = stdout) {
+    bool met = false;
+    const char* words = "";
+    switch (sense) {
+        case TARGET_AT_MOST:
+            met = measured <= target;
+            words = "at most";
+            break;
+        case TARGET_AT_LEAST:
+            met = measured >= target;
+            words = "at least";
+            break;
+        case TARGET_BELOW:
+            met = measured < target;
+            words = "below";
+            break;
+    }
+    std::fprintf(out, "%s: measured %.2f%s (target %s %g%s) %s\n", name, measured, unit, words, target, unit,
+                 met ? "met" : "NOT met");
+    std::fflush(out);
+    return met;
+}
+
+// Prints large / small against an upper bound; true when the target is met.
+inline bool ReportRatio(const char* name, double small, double large, double target) {
+    return ReportTarget(name, large / small, TARGET_AT_MOST, target, "x");
+}
+
+// A warm loop that must not allocate.
+inline bool ReportNoAllocations(const char* name, long allocations) {
+    return ReportTarget(name, static_cast<double>(allocations), TARGET_AT_MOST, 0);
 }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "allocation_count.h"
 #include "bench/scaling.h"
 #include "core/cache.h"
 #include "core/cmd.h"
@@ -67,6 +68,7 @@ func void turn() {
 )";
 
 ksocket_t sockets[CLIENTS];
+long steady_allocations = 0;  // taken by ticks after the first full updates
 
 int Nothing(ksocket_t*) {
     return 0;
@@ -205,12 +207,14 @@ double TickCost(int count) {
     host_frametime = FRAME_TIME;
     const int ticks = std::max(4, 100000 / count);
     for (int t = 0; t < 8; ++t) Host_ServerTick();  // the first full updates
+    const long before = allocations;
     const double cost = NanosPerOperation(ticks * count, [&] {
         for (int t = 0; t < ticks; ++t) {
             ThrowRestingBouncers();
             Host_ServerTick();
         }
     });
+    steady_allocations += allocations - before;
     for (int i = 0; i < CLIENTS; ++i) {
         if (!svs.clients[i].active) {
             std::fprintf(stderr, "tick bench: client %d was dropped\n", i);
@@ -246,5 +250,7 @@ int main() {
                 large_cost);
     std::printf("%-44s %6.1f %6.1f %6.1f %%\n", "share of a 1/72 s tick", small_cost * 500 / (1e9 * FRAME_TIME) * 100,
                 middle_cost * 2000 / (1e9 * FRAME_TIME) * 100, large_cost * 8000 / (1e9 * FRAME_TIME) * 100);
-    return ReportRatio("16-client tick per entity, 8000 against 500", small_cost, large_cost, 2.0) ? 0 : 1;
+    bool met = ReportRatio("server tick with 16 clients per entity, 8000 against 500", small_cost, large_cost, 2.0);
+    met &= ReportNoAllocations("server tick, allocations in steady ticks", steady_allocations);
+    return met ? 0 : 1;
 }

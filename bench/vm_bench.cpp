@@ -1,10 +1,14 @@
-// The interpreter on three small programs: recursive calls, a float loop, and a loop over entity fields.
+// The interpreter on three small programs: recursive calls, a float loop, and a loop over entity fields, each
+// against the same program in Lua 5.4; spawning from entity text at two sizes; and a temp-string result with few
+// and many engine strings. After Google Benchmark's own table come the figures held to a target.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <lua.hpp>
+#include <map>
 #include <string>
 
 #include "core/cache.h"
@@ -18,6 +22,7 @@
 #include "core/zone.h"
 #include "kit/progs.h"
 #include "kit/script_compiler.h"
+#include "scaling.h"
 #include "vm/edict.h"
 #include "vm/entity_text.h"
 #include "vm/interpreter.h"
@@ -237,6 +242,56 @@ void BM_Lua_EntityFieldLoop(benchmark::State& state) {
 }
 BENCHMARK(BM_Lua_EntityFieldLoop)->Unit(benchmark::kMillisecond);
 
+// Google Benchmark's table as usual, keeping each run's processor time per iteration in nanoseconds by name: on a
+// shared machine that is steadier than the wall clock, and every program here runs on one thread.
+struct collectingreporter_t : benchmark::ConsoleReporter {
+    // Without colour, so that the lines after the table start clean.
+    collectingreporter_t() : ConsoleReporter(OO_Tabular) {}
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.error_occurred || run.run_type != Run::RT_Iteration || run.iterations == 0) continue;
+            nanos[run.benchmark_name()] = run.cpu_accumulated_time * 1e9 / static_cast<double>(run.iterations);
+        }
+    }
+    std::map<std::string, double> nanos;
+};
+
+// Each figure needs both of its runs; a filter that left one out skips it.
+bool ReportTargets(const std::map<std::string, double>& nanos) {
+    const auto has = [&](std::initializer_list<const char*> names) {
+        for (const char* name : names)
+            if (!nanos.count(name)) return false;
+        return true;
+    };
+    bool met = true;
+    const char* const programs[][2] = {{"BM_Fib32", "BM_Lua_Fib32"},
+                                       {"BM_FloatLoop", "BM_Lua_FloatLoop"},
+                                       {"BM_EntityFieldLoop", "BM_Lua_EntityFieldLoop"}};
+    if (has({"BM_Fib32", "BM_Lua_Fib32", "BM_FloatLoop", "BM_Lua_FloatLoop", "BM_EntityFieldLoop",
+             "BM_Lua_EntityFieldLoop"})) {
+        double product = 1;
+        for (const auto& pair : programs) product *= nanos.at(pair[0]) / nanos.at(pair[1]);
+        met &= ReportTarget("interpreter against Lua 5.4, geometric mean of three programs", std::cbrt(product),
+                            TARGET_AT_MOST, 0.75, "x");
+    }
+    const std::string spawn_small = "BM_SpawnFromText/1000", spawn_large = "BM_SpawnFromText/16000";
+    if (nanos.count(spawn_small) && nanos.count(spawn_large))
+        met &= ReportRatio("spawning from entity text per entity, 16000 against 1000", nanos.at(spawn_small) / 1000,
+                           nanos.at(spawn_large) / 16000, 1.5);
+    const std::string few = "BM_TempStringResult/10", many = "BM_TempStringResult/10000";
+    if (nanos.count(few) && nanos.count(many))
+        met &= ReportRatio("temp-string result, 10000 against 10 engine strings", nanos.at(few), nanos.at(many), 1.2);
+    return met;
+}
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    collectingreporter_t reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return ReportTargets(reporter.nanos) ? 0 : 1;
+}

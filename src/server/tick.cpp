@@ -19,6 +19,7 @@
 #include "server/physics.h"
 #include "server/player_commands.h"
 #include "server/player_move.h"
+#include "server/protocol_settings.h"
 #include "server/server.h"
 #include "server/signon.h"
 #include "server/statistics.h"
@@ -266,6 +267,9 @@ void SV_FlushReliableUpdates() {
     for (int i = 0; i < svs.maxclients; ++i) {
         svclient_t* client = &svs.clients[i];
         if (!client->active) continue;
+        // A client still to answer "cmd pext" has no server information yet, so no player slots to update; the
+        // sign-on sends it the whole scoreboard.
+        if (server_protocol.pext2 != 0 && !client->ext_known) continue;
         sizebuf_t* reliable = &client->reliable;
         // More shared data than the client's whole limit is that client's overflow, not the server's end.
         if (sv.shared_reliable.cursize > reliable->maxsize - reliable->cursize) {

@@ -59,6 +59,31 @@ TEST_F(SignonTest, AServerWithExtensionsAsksFirstAndSendsNothingElse) {
     EXPECT_EQ(Slot(0)->ext_known, 0);
 }
 
+// Another player's new name goes to every client through the shared data. A client that has not answered
+// "cmd pext" has no player slots yet: queued in front of its server information, the name would make it refuse
+// the whole connection.
+TEST_F(SignonTest, SharedDataWaitsUntilTheClientHasTheServerInformation) {
+    Start();
+    Spawn();
+    ksocket_t* sock = ConnectLocal();
+    Receive(sock);
+    const Bytes name = {svc_updatename, 1, 'x', 0};
+    SZ_Write(&sv.shared_reliable, name.data(), static_cast<int>(name.size()));
+    Tick();
+    AnswerPext(sock, 0);
+    Tick();
+    const Bytes information = Join(Receive(sock), 1);
+    ASSERT_FALSE(information.empty());
+    EXPECT_NE(information[0], svc_updatename);
+    EXPECT_FALSE(HasBytes(information, name));
+
+    // From the server information on, it takes its share like everyone.
+    SZ_Write(&sv.shared_reliable, name.data(), static_cast<int>(name.size()));
+    Tick();
+    const svclient_t* client = Slot(0);
+    EXPECT_TRUE(HasBytes(Bytes(client->reliable.data, client->reliable.data + client->reliable.cursize), name));
+}
+
 TEST_F(SignonTest, ThePextAnswerChoosesTheExtensionsAndBringsTheServerInformation) {
     const struct {
         unsigned answer;

@@ -177,8 +177,8 @@ void LookAfterVirtualConnections() {
 }
 
 // Reads the shared listen socket of a virtual connection and hands each packet to the connection that sent it,
-// so that pumping one client's acknowledgements (while sending to all) loses nobody else's. Messages that
-// complete here are dropped, as the caller only waits for acknowledgements.
+// so that pumping one client's acknowledgements (while sending to all) loses nobody else's. Unreliable messages
+// that complete here are dropped, as the caller only waits for acknowledgements.
 void PumpListenSocket(ksocket_t* sock) {
     landriver_t& lan = LanOf(sock);
     if (sock->socket == -1) return;
@@ -187,6 +187,9 @@ void PumpListenSocket(ksocket_t* sock) {
         const int length = lan.Read(sock->socket, packet, NET_PACKETBUFFER, &from);
         if (length <= 0) break;
         if (length < 4 || (Word(packet) & PKT_CONTROL)) continue;
+        // A reliable fragment is left unacknowledged, so that its sender sends it again once the server reads
+        // messages; acknowledged here, it would be lost.
+        if (Word(packet) & PKT_DATA) continue;
         ksocket_t* owner = VirtualConnectionFrom(lan, &from);
         if (!owner) continue;
         const int got = Datagram_ProcessPacket(length, owner);

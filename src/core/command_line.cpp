@@ -1,6 +1,7 @@
 #include "core/command_line.h"
 
 #include <cstring>
+#include <string>
 
 #include "core/console.h"
 
@@ -17,6 +18,7 @@ namespace {
 
 constexpr size_t CMDLINE_CHARS = sizeof com_cmdline - 1;
 const char* const no_argument = " ";
+std::string whole_cmdline;
 
 // Joins the first 50 arguments into `line`, cut at 255 characters, with no trailing space. `hidden`, when not
 // negative, is the index of an argument written as "***".
@@ -52,7 +54,10 @@ void COM_InitCommandLine(int argc, const char* const* argv) {
     }
 
     com_argc = argc < MAX_NUM_ARGVS ? argc : MAX_NUM_ARGVS;
+    whole_cmdline.clear();
     for (int i = 0; i < com_argc; ++i) {
+        if (i > 0) whole_cmdline += ' ';
+        whole_cmdline += argv[i];
         com_argv[i] = argv[i];
         if (std::strcmp(argv[i], "-safe") == 0) safemode = true;
     }
@@ -66,6 +71,10 @@ void COM_InitCommandLine(int argc, const char* const* argv) {
         sorvanic_mode = true;
         standard_korva = false;
     }
+}
+
+const char* COM_WholeCommandLine() {
+    return whole_cmdline.c_str();
 }
 
 int COM_CheckParm(const char* parm) {

@@ -11,6 +11,9 @@ extern int com_argc;
 extern const char* com_argv[MAX_NUM_ARGVS + 1];
 // The arguments joined with spaces, at most 255 characters.
 extern char com_cmdline[256];
+// The same arguments joined whole, however long. The `cmdline` variable holds it, and the `+` commands are read
+// from it, so that a long command line loses none of them and cuts none in the middle.
+const char* COM_WholeCommandLine();
 
 extern bool safemode;
 extern bool valke_mode;

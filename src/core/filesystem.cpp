@@ -321,7 +321,7 @@ void COM_SetGameDirs(const char* list) {
 }
 
 void COM_InitFilesystem() {
-    cmdline.string = com_cmdline;
+    cmdline.string = COM_WholeCommandLine();
     Cvar_RegisterVariable(&cmdline);
     Cmd_AddCommand("path", COM_Path_f, CMDSRC_LOCAL);
 

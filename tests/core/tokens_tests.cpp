@@ -4,8 +4,10 @@
 #include <vector>
 
 #include "core/command_line.h"
+#include "core/cvar.h"
 #include "core/tokens.h"
 #include "core_fixture.h"
+#include "support/scratch_dir.h"
 
 namespace {
 
@@ -75,6 +77,18 @@ TEST(CommandLine, OneLongArgumentIsCutWithoutATrailingSpace) {
     const char* argv[] = {long_argument.c_str()};
     COM_InitCommandLine(1, argv);
     EXPECT_EQ(std::string(com_cmdline), std::string(255, 'z'));
+}
+
+// The `+` commands come from the whole line: one past the 255th character is neither lost nor cut.
+TEST(CommandLine, ALongLineKeepsItsLastCommandWhole) {
+    CoreFixture core;
+    ScratchDir scratch;
+    const std::string padding(260, 'x');
+    core.StartFiles(scratch.path.string(), {"-window", padding, "+echo", "27500"});
+    EXPECT_EQ(std::string(com_cmdline).size(), 255u);
+    EXPECT_EQ(std::string(Cvar_VariableString("cmdline")),
+              "halvern -basedir " + scratch.path.string() + " -window " + padding + " +echo 27500");
+    EXPECT_EQ(core.Run("stuffcmds\n"), "27500 \n");
 }
 
 TEST(CommandLine, PrintsTheLineWithTheRemotePasswordHidden) {

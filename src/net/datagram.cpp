@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <cstring>
+#include <deque>
+#include <vector>
 
 #include "core/byte_order.h"
 #include "core/console.h"
@@ -16,6 +18,34 @@ int dgram_current_lan;
 namespace {
 
 uint8_t packet[NET_PACKETBUFFER];
+
+// Packets that came to a listen socket while the server only waited for acknowledgements (sending to all):
+// messages, connection requests, goodbyes. They are read again, in order, by the next server-side receive.
+struct heldpacket_t {
+    int lan;
+    syssocket_t socket;  // the listen socket it came to; a packet held for one that has since closed is dropped
+    netaddr_t from;
+    std::vector<uint8_t> bytes;
+};
+constexpr size_t HELD_PACKETS = 256;
+std::deque<heldpacket_t> held_packets;
+
+// The next packet for the listen socket of `lan`: a held one first, then a new one. Its length, 0 when none.
+int NextListenPacket(int lan_index, landriver_t& lan, netaddr_t* from) {
+    for (auto it = held_packets.begin(); it != held_packets.end();) {
+        if (it->lan != lan_index) {
+            ++it;
+            continue;
+        }
+        heldpacket_t held = std::move(*it);
+        it = held_packets.erase(it);
+        if (held.socket != lan.listenSocket) continue;
+        std::memcpy(packet, held.bytes.data(), held.bytes.size());
+        *from = held.from;
+        return static_cast<int>(held.bytes.size());
+    }
+    return lan.Read(lan.listenSocket, packet, NET_PACKETBUFFER, from);
+}
 
 landriver_t& LanOf(const ksocket_t* sock) {
     return lan_driver_table[sock->lanDriver];
@@ -176,9 +206,9 @@ void LookAfterVirtualConnections() {
     }
 }
 
-// Reads the shared listen socket of a virtual connection and hands each packet to the connection that sent it,
-// so that pumping one client's acknowledgements (while sending to all) loses nobody else's. Unreliable messages
-// that complete here are dropped, as the caller only waits for acknowledgements.
+// Reads the shared listen socket of a virtual connection and hands each acknowledgement to the connection that
+// sent it, so that pumping one client's acknowledgements (while sending to all) loses nobody else's. Everything
+// else is held for the server's next receive.
 void PumpListenSocket(ksocket_t* sock) {
     landriver_t& lan = LanOf(sock);
     if (sock->socket == -1) return;
@@ -186,15 +216,13 @@ void PumpListenSocket(ksocket_t* sock) {
         netaddr_t from{};
         const int length = lan.Read(sock->socket, packet, NET_PACKETBUFFER, &from);
         if (length <= 0) break;
-        if (length < 4 || (Word(packet) & PKT_CONTROL)) continue;
-        // A reliable fragment is left unacknowledged, so that its sender sends it again once the server reads
-        // messages; acknowledged here, it would be lost.
-        if (Word(packet) & PKT_DATA) continue;
-        ksocket_t* owner = VirtualConnectionFrom(lan, &from);
-        if (!owner) continue;
-        const int got = Datagram_ProcessPacket(length, owner);
-        if (got == 1) owner->lastReceiveTime = net_clock;
-        if (got == -1) net_hooks.DropClient(owner);
+        if (length < 4) continue;
+        if ((Word(packet) & (PKT_CONTROL | PKT_ACK)) != PKT_ACK) {
+            if (held_packets.size() < HELD_PACKETS)
+                held_packets.push_back({sock->lanDriver, sock->socket, from, {packet, packet + length}});
+            continue;
+        }
+        if (ksocket_t* owner = VirtualConnectionFrom(lan, &from)) Datagram_ProcessPacket(length, owner);
     }
     KeepSending(sock);
 }
@@ -334,7 +362,7 @@ ksocket_t* Datagram_GetAnyMessage() {
         dgram_current_lan = i;
         for (;;) {
             netaddr_t from{};
-            const int length = lan.Read(lan.listenSocket, packet, NET_PACKETBUFFER, &from);
+            const int length = NextListenPacket(i, lan, &from);
             if (length <= 0) break;
             if (length < 4) continue;
             if (Word(packet) & PKT_CONTROL) {

@@ -344,12 +344,12 @@ TEST(Datagram, SendingToAllHandsEachAcknowledgementToItsSender) {
     EXPECT_EQ(link.net.core.Output().find("Stray"), std::string::npos);
 }
 
-// A reliable message that comes while the server waits for acknowledgements is not taken then: its sender hears
-// no acknowledgement, sends it again, and the server reads it afterwards.
-TEST(Datagram, AReliableMessageDuringASendToAllIsReadAfterIt) {
+// What comes while the server waits for acknowledgements, a reliable message and a goodbye among it, is read by
+// the server's next receive, in order.
+TEST(Datagram, MessagesDuringASendToAllAreReadAfterIt) {
     Link link;
-    const Bytes fragment = Packet(0x00090000 | 11, 0, {'s', 'a', 'y'});
-    link.net.network.Inject(link.client_address, server_address, fragment);
+    link.net.network.Inject(link.client_address, server_address, Packet(0x00090000 | 11, 0, {'s', 'a', 'y'}));
+    link.net.network.Inject(link.client_address, server_address, Packet(0x00100000 | 9, 0, {2}));
     bool replied = false;
     link.net.network.on_clock = [&] {
         link.net.network.Advance(0.01);
@@ -360,10 +360,11 @@ TEST(Datagram, AReliableMessageDuringASendToAllIsReadAfterIt) {
     EXPECT_EQ(NET_SendToAll(&message.sb, 5.0, slots), 0);
     link.net.network.on_clock = nullptr;
     EXPECT_TRUE(replied);
-    EXPECT_EQ(link.WordsSent(server_address, link.client_address).size(), 1u);  // the message, no acknowledgement
-    link.net.network.Inject(link.client_address, server_address, fragment);
     EXPECT_EQ(NET_GetAnyMessage(), link.server);
     EXPECT_EQ(Received(), (Bytes{'s', 'a', 'y'}));
+    EXPECT_EQ(NET_GetAnyMessage(), link.server);
+    EXPECT_EQ(Received(), (Bytes{2}));
+    EXPECT_EQ(NET_GetAnyMessage(), nullptr);
 }
 
 }  // namespace

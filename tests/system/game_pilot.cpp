@@ -19,7 +19,7 @@ PlayedGame::PlayedGame() {
     // The pilot's keys; from a file, since the command line keeps only its first 255 characters.
     harness.scratch.Write("game/ux1/autoexec.cfg",
                           "bind F7 viewpos\nbind F8 \"entities; echo end of list\"\nbind F12 screenshot\n"
-                          "bind F9 \"r_drawentities 0; screenshot\"\nbind F6 \"r_drawentities 1\"\n");
+                          "bind F9 \"r_drawentities 0\"\nbind F6 \"r_drawentities 1\"\n");
     harness.scratch.Write("lsan.supp",
                           "leak:libvulkan_lvp.so\nleak:libVkLayer_khronos_validation.so\n"
                           "leak:libdbus-1.so\nleak:libLLVM\n");
@@ -82,10 +82,20 @@ void ReleaseKey(const std::string& key) {
     Xdotool("keyup " + key);
 }
 
-std::optional<viewpos_t> Viewpos(runninghalvern_t& run) {
+bool Console(runninghalvern_t& run, const std::string& line, const std::string& answer, bool stay) {
+    const size_t from = run.text.size();
+    PressKeys("grave");
+    EntityListing(run);  // the console takes typed text from the frame after it opens
+    std::string keys;
+    for (char c : line) keys += c == ' ' ? std::string(" space") : std::string(" ") + c;
+    PressKeys(keys + " Return" + (stay ? "" : " grave"));
+    return WaitForOutputAfter(run, from, answer, 120) != std::string::npos;
+}
+
+std::optional<viewpos_t> Viewpos(runninghalvern_t& run, int timeout_seconds) {
     const size_t from = run.text.size();
     Xdotool("key F7");
-    const size_t start = WaitForOutputAfter(run, from, "Viewpos: (", 60);
+    const size_t start = WaitForOutputAfter(run, from, "Viewpos: (", timeout_seconds);
     if (start == std::string::npos || WaitForOutputAfter(run, start, "\n", 10) == std::string::npos) return {};
     viewpos_t at;
     int x, y, z, pitch, yaw, roll;
@@ -162,12 +172,21 @@ bool PitchTo(runninghalvern_t& run, double pitch, double tolerance) {
 }
 
 bool WalkTowards(runninghalvern_t& run, double x, double y, double radius) {
-    const std::optional<viewpos_t> from = Viewpos(run);
-    if (!from || !TurnTo(run, YawTowards(from->x, from->y, x, y))) return false;
-    const double length = std::hypot(x - from->x, y - from->y);
-    if (length <= radius) return true;
-    const double dx = (x - from->x) / length, dy = (y - from->y) / length;
-    return WalkUntil(run, [&](const viewpos_t& at) { return (x - at.x) * dx + (y - at.y) * dy <= radius; });
+    // The player slides on after the key is let go, so a leg stops short and the next one makes up the rest.
+    constexpr double kSlide = 48;
+    for (int leg = 0; leg < 4; ++leg) {
+        const std::optional<viewpos_t> from = Viewpos(run);
+        if (!from) return false;
+        const double length = std::hypot(x - from->x, y - from->y);
+        if (length <= radius + 8) return true;
+        if (!TurnTo(run, YawTowards(from->x, from->y, x, y))) return false;
+        const double dx = (x - from->x) / length, dy = (y - from->y) / length;
+        const double stop = std::min(radius + kSlide, length / 2);
+        WalkUntil(run, [&](const viewpos_t& at) { return (x - at.x) * dx + (y - at.y) * dy <= stop; });
+        for (int poll = 0; poll < 10; ++poll) Viewpos(run);  // until the slide ends
+    }
+    const std::optional<viewpos_t> at = Viewpos(run);
+    return at && std::hypot(x - at->x, y - at->y) <= radius + 24;
 }
 
 picture_t ReadPicture(const std::filesystem::path& path) {
@@ -176,13 +195,13 @@ picture_t ReadPicture(const std::filesystem::path& path) {
     return p;
 }
 
-picture_t TakeScreenshot(runninghalvern_t& run, const PlayedGame& game, int number) {
+picture_t TakeScreenshot(runninghalvern_t& run, const PlayedGame& game, int number, const std::string& directory) {
     char name[32];
     std::snprintf(name, sizeof name, "halvern%04d.png", number);
     const size_t from = run.text.size();
     Xdotool("key F12");
     if (WaitForOutputAfter(run, from, std::string("Wrote ") + name + "\n", 60) == std::string::npos) return {};
-    return ReadPicture(game.Path("ux1") / name);
+    return ReadPicture(game.Path(directory) / name);
 }
 
 int ChangedPixels(const picture_t& a, const picture_t& b, unsigned x0, unsigned y0, unsigned x1, unsigned y1) {

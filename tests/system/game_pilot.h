@@ -20,7 +20,7 @@ struct PlayedGame {
     PlayedGame();
 
     // Starts the program in a 320 x 240 window with the pilot's keys bound (F7 prints the player's position, F8
-    // the client's entities, F12 takes a screenshot, F9 takes one without entities, F6 shows them again).
+    // the client's entities, F12 takes a screenshot, F9 hides the entities and F6 shows them again).
     runninghalvern_t Start(const std::vector<std::string>& arguments = {});
 
     std::filesystem::path Path(const std::string& name) const { return game / name; }
@@ -42,6 +42,10 @@ void PressKeys(const std::string& keys);
 void HoldKey(const std::string& key);
 void ReleaseKey(const std::string& key);
 
+// Types a line at the console, which the key left of 1 opens, and waits for `answer`; the console is closed again
+// unless `stay` is set.
+bool Console(runninghalvern_t& run, const std::string& line, const std::string& answer, bool stay = false);
+
 struct viewpos_t {
     double x, y, z;
     double pitch, yaw;
@@ -54,8 +58,8 @@ struct seenentity_t {
     double x, y, z;
 };
 
-// The player's view entity and angles, as `viewpos` prints them now.
-std::optional<viewpos_t> Viewpos(runninghalvern_t& run);
+// The player's view entity and angles, as `viewpos` prints them now; nothing while the client is in no level.
+std::optional<viewpos_t> Viewpos(runninghalvern_t& run, int timeout_seconds = 30);
 // Every entity with a model that the client holds now, as `entities` prints them.
 std::vector<seenentity_t> Entities(runninghalvern_t& run);
 // The raw text that `entities` prints now.
@@ -108,7 +112,9 @@ struct picture_t {
 };
 
 picture_t ReadPicture(const std::filesystem::path& path);
-// Takes a screenshot with F12 and reads it; `number` is the count of screenshots taken before.
-picture_t TakeScreenshot(runninghalvern_t& run, const PlayedGame& game, int number);
+// Takes a screenshot with F12 and reads it; `number` is the count of screenshots taken before in the game
+// directory, which is where they are written.
+picture_t TakeScreenshot(runninghalvern_t& run, const PlayedGame& game, int number,
+                         const std::string& directory = "ux1");
 // Pixels that differ between two pictures of one size inside x0..x1, y0..y1.
 int ChangedPixels(const picture_t& a, const picture_t& b, unsigned x0, unsigned y0, unsigned x1, unsigned y1);

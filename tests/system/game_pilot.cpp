@@ -30,13 +30,21 @@ runninghalvern_t PlayedGame::Start(const std::vector<std::string>& arguments) {
     all.insert(all.end(), arguments.begin(), arguments.end());
     // The driver, the layer and the desktop bus keep allocations until the process ends; they stay loaded from the
     // start (the layer through a pin), so that their frames stay nameable for the leak checker.
-    return StartHalvern(
-        game, all,
-        {"LD_PRELOAD=libvulkan_lvp.so libdbus-1.so.3 " +
-             (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "halvern_layer_pin.so").string(),
-         "ASAN_OPTIONS=verify_asan_link_order=0",
-         "LSAN_OPTIONS=suppressions=" + (harness.scratch.path / "lsan.supp").string(), "SDL_AUDIODRIVER=disk",
-         "SDL_DISKAUDIOFILE=" + AudioPath().string()});
+    std::vector<std::string> environment = {
+        "LD_PRELOAD=libvulkan_lvp.so libdbus-1.so.3 " +
+            (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "halvern_layer_pin.so").string(),
+        "ASAN_OPTIONS=verify_asan_link_order=0",
+        "LSAN_OPTIONS=suppressions=" + (harness.scratch.path / "lsan.supp").string(), "SDL_AUDIODRIVER=disk",
+        "SDL_DISKAUDIOFILE=" + AudioPath().string()};
+    if (!synchronization_checks) {
+        // The same settings and log, without the synchronisation checks.
+        std::string settings = harness.scratch.Read("vk_layer_settings.txt");
+        settings.erase(settings.find("khronos_validation.enables"));
+        harness.scratch.Write("core_checks/vk_layer_settings.txt", settings);
+        environment.push_back("VK_LAYER_SETTINGS_PATH=" + (harness.scratch.path / "core_checks").string());
+        environment.push_back("VK_LAYER_ENABLES=");
+    }
+    return StartHalvern(game, all, environment);
 }
 
 namespace {

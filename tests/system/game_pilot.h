@@ -28,6 +28,8 @@ struct PlayedGame {
 
     VulkanHarness harness;
     std::filesystem::path game = harness.scratch.path / "game";
+    // The validation layer checks synchronisation too, unless this is cleared before `Start`.
+    bool synchronization_checks = true;
 };
 
 // Puts the pointer over the window, which gives it the keyboard.

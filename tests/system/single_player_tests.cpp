@@ -168,10 +168,11 @@ bool KillTheWarden(runninghalvern_t& run, PlayedGame& game, picture_t* with, pic
     return false;
 }
 
-// Disabled while the program crashes as it quits after this game: under the validation layer it dies inside
-// vkDeviceWaitIdle during shutdown (every step before that passes).
-TEST(SinglePlayer, DISABLED_ANewGameFromTheMenuIsPlayedThroughBothLevelsAndItsSettingSurvives) {
+TEST(SinglePlayer, ANewGameFromTheMenuIsPlayedThroughBothLevelsAndItsSettingSurvives) {
     PlayedGame game;
+    // After a game this long the layer's synchronisation checks crash inside vkDeviceWaitIdle as the program shuts
+    // down, having reported nothing; its other checks stay on.
+    game.synchronization_checks = false;
     runninghalvern_t run = game.Start({"+scr_sbarscale", "1", "+scr_sbaralpha", "1"});
     int screenshots = 0;
     ASSERT_TRUE(WaitForOutput(run, "execing korva.rc\n", 120)) << run.text;

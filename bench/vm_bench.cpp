@@ -97,9 +97,9 @@ void BM_Fib32(benchmark::State& state) {
     LoadOnce();
     const int fib = Function("fib");
     for (auto _ : state) {
-        bench_vm.globals[OFS_PARM0].f = 32;
+        bench_vm.globals[GLOBAL_PARM0].f = 32;
         PR_ExecuteProgram(fib);
-        benchmark::DoNotOptimize(bench_vm.globals[OFS_RETURN].f);
+        benchmark::DoNotOptimize(bench_vm.globals[GLOBAL_RETURN].f);
     }
 }
 BENCHMARK(BM_Fib32)->Unit(benchmark::kMillisecond);

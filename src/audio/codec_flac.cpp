@@ -221,15 +221,9 @@ void S_FLAC_Close(soundstream_t* stream) {
     S_StreamCloseFile(stream);
 }
 
-bool NoInit() {
-    return true;
-}
-
-void NoShutdown() {}
-
 }  // namespace
 
 soundcodec_t flac_codec = {
-    MUSIC_CODEC_FLAC, 1,       "flac",       NoInit,  NoShutdown, S_FLAC_Open, S_FLAC_Read,
+    MUSIC_CODEC_FLAC, 1,       "flac",       S_CodecNoInit, S_CodecNoShutdown, S_FLAC_Open, S_FLAC_Read,
     S_FLAC_Rewind,    nullptr, S_FLAC_Close, nullptr,
 };

@@ -226,14 +226,9 @@ void S_MP3_Close(soundstream_t* stream) {
     S_StreamCloseFile(stream);
 }
 
-bool NoInit() {
-    return true;
-}
-
-void NoShutdown() {}
-
 }  // namespace
 
 soundcodec_t mp3_codec = {
-    MUSIC_CODEC_MP3, 1, "mp3", NoInit, NoShutdown, S_MP3_Open, S_MP3_Read, S_MP3_Rewind, nullptr, S_MP3_Close, nullptr,
+    MUSIC_CODEC_MP3, 1,       "mp3",       S_CodecNoInit, S_CodecNoShutdown, S_MP3_Open, S_MP3_Read,
+    S_MP3_Rewind,    nullptr, S_MP3_Close, nullptr,
 };

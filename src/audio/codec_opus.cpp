@@ -132,15 +132,9 @@ void S_OPUS_Close(soundstream_t* stream) {
     S_StreamCloseFile(stream);
 }
 
-bool NoInit() {
-    return true;
-}
-
-void NoShutdown() {}
-
 }  // namespace
 
 soundcodec_t opus_codec = {
-    MUSIC_CODEC_OPUS, 1,       "opus",       NoInit,  NoShutdown, S_OPUS_Open, S_OPUS_Read,
+    MUSIC_CODEC_OPUS, 1,       "opus",       S_CodecNoInit, S_CodecNoShutdown, S_OPUS_Open, S_OPUS_Read,
     S_OPUS_Rewind,    nullptr, S_OPUS_Close, nullptr,
 };

@@ -227,15 +227,18 @@ int S_UMX_RewindStub(soundstream_t*) {
     return -1;
 }
 
-bool NoInit() {
-    return true;
-}
-
-void NoShutdown() {}
-
 }  // namespace
 
 soundcodec_t umx_codec = {
-    MUSIC_CODEC_UMX,   1,       "umx", NoInit, NoShutdown, S_UMX_Open, S_UMX_Stub, S_UMX_RewindStub, nullptr,
-    S_StreamCloseFile, nullptr,
+    MUSIC_CODEC_UMX,
+    1,
+    "umx",
+    S_CodecNoInit,
+    S_CodecNoShutdown,
+    S_UMX_Open,
+    S_UMX_Stub,
+    S_UMX_RewindStub,
+    nullptr,
+    S_StreamCloseFile,
+    nullptr,
 };

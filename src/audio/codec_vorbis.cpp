@@ -104,15 +104,9 @@ void S_VORBIS_Close(soundstream_t* stream) {
     S_StreamCloseFile(stream);
 }
 
-bool NoInit() {
-    return true;
-}
-
-void NoShutdown() {}
-
 }  // namespace
 
 soundcodec_t vorbis_codec = {
-    MUSIC_CODEC_VORBIS, 1,       "ogg",          NoInit,  NoShutdown, S_VORBIS_Open, S_VORBIS_Read,
+    MUSIC_CODEC_VORBIS, 1,       "ogg",          S_CodecNoInit, S_CodecNoShutdown, S_VORBIS_Open, S_VORBIS_Read,
     S_VORBIS_Rewind,    nullptr, S_VORBIS_Close, nullptr,
 };

@@ -133,15 +133,9 @@ int S_WAV_Rewind(soundstream_t* stream) {
     return S_StreamFileSeek(&stream->fh, 0, SEEK_SET) == 0 ? 0 : -1;
 }
 
-bool NoInit() {
-    return true;
-}
-
-void NoShutdown() {}
-
 }  // namespace
 
 soundcodec_t wav_codec = {
-    MUSIC_CODEC_WAV,   1,       "wav", NoInit, NoShutdown, S_WAV_Open, S_WAV_Read, S_WAV_Rewind, nullptr,
+    MUSIC_CODEC_WAV,   1,       "wav", S_CodecNoInit, S_CodecNoShutdown, S_WAV_Open, S_WAV_Read, S_WAV_Rewind, nullptr,
     S_StreamCloseFile, nullptr,
 };

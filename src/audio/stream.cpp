@@ -62,6 +62,12 @@ void S_StreamCloseFile(soundstream_t* stream) {
     Z_Free(stream);
 }
 
+bool S_CodecNoInit() {
+    return true;
+}
+
+void S_CodecNoShutdown() {}
+
 int S_StreamFileSeek(fshandle_t* handle, int64_t offset, int whence) {
     if (!handle || !handle->file) {
         errno = EBADF;

@@ -79,6 +79,9 @@ extern soundcodec_t* codecs;
 soundstream_t* S_OpenStreamFile(const char* filename, soundcodec_t* codec, int loop);
 // Closes the file and frees the stream: the close operation of codecs without state.
 void S_StreamCloseFile(soundstream_t* stream);
+// The initialise and shutdown operations of codecs whose library keeps no global state.
+bool S_CodecNoInit();
+void S_CodecNoShutdown();
 // fseek within the handle's bounds: 0, or -1 with errno EINVAL (bad whence, negative target) or EBADF.
 int S_StreamFileSeek(fshandle_t* handle, int64_t offset, int whence);
 

@@ -11,7 +11,7 @@
 #include "vm/kcvm.h"
 
 inline kcvalue_t* PF_Parm(int i) {
-    return &pr_globals[OFS_PARM0 + 3 * i];
+    return &pr_globals[GLOBAL_PARM0 + 3 * i];
 }
 inline float PF_Float(int i) {
     return PF_Parm(i)->f;
@@ -39,17 +39,17 @@ inline int PF_ArgCount() {
 }
 
 inline void PF_ReturnFloat(float value) {
-    pr_globals[OFS_RETURN].f = value;
+    pr_globals[GLOBAL_RETURN].f = value;
 }
 inline void PF_ReturnInt(int32_t value) {
-    pr_globals[OFS_RETURN].i = value;
+    pr_globals[GLOBAL_RETURN].i = value;
 }
 inline void PF_ReturnVector(const vec3_t& v) {
-    for (int c = 0; c < 3; ++c) pr_globals[OFS_RETURN + c].f = v[c];
+    for (int c = 0; c < 3; ++c) pr_globals[GLOBAL_RETURN + c].f = v[c];
 }
 // A string index as it stands (0 is the empty text).
 inline void PF_ReturnStringIndex(int32_t index) {
-    pr_globals[OFS_RETURN].i = index;
+    pr_globals[GLOBAL_RETURN].i = index;
 }
 // Registers a temp buffer (or other engine text that outlives the call) as the result.
 void PF_ReturnText(const char* text);

@@ -49,8 +49,10 @@ void PF_stuffcmd() {
     const int number = PF_EdictNumber(0);
     if (number < 1 || number > svs.maxclients) PR_RaiseError("Parm 0 not a client");
     const char* text = PF_String(1);
+    svclient_t* client = &svs.clients[number - 1];
+    if (!client->active) return;  // as with the prints, a slot that never connected has no message to take it
     svclient_t* const saved = current_client;
-    current_client = &svs.clients[number - 1];
+    current_client = client;
     SV_StuffToClient("%s", text);
     current_client = saved;
 }

@@ -20,18 +20,21 @@ svclient_t* SlotOf(int arg) {
     return number >= 1 && number <= svs.maxclients ? &svs.clients[number - 1] : nullptr;
 }
 
-// Serves `client` for the duration of `body`, as the tick serves each slot in turn.
+// Serves `client` for the duration of `body`, as the tick serves each slot in turn: the client commands act on
+// `current_player`, so it must name the slot's edict too.
 template <typename Body>
 void AsClient(svclient_t* client, Body body) {
-    svclient_t* const saved = current_client;
+    struct served_t {
+        svclient_t* client;
+        edict_t* player;
+        ~served_t() {
+            current_client = client;
+            current_player = player;
+        }
+    } const saved{current_client, current_player};
     current_client = client;
-    try {
-        body();
-    } catch (...) {
-        current_client = saved;
-        throw;
-    }
-    current_client = saved;
+    current_player = client->edict;
+    body();
 }
 
 }  // namespace

@@ -88,9 +88,9 @@ void CL_LoadClientProgs() {
     SetStartGlobals(&cl.cskc);
     SetUpWorld(&cl.cskc);
     if (cl.cskc.entry.CSKC_Init) {
-        pr_globals[OFS_PARM0].f = 0;
-        pr_globals[OFS_PARM0 + 3].i = PR_RegisterEngineString("Halvern");
-        pr_globals[OFS_PARM0 + 6].f = 11200;
+        pr_globals[GLOBAL_PARM0].f = 0;
+        pr_globals[GLOBAL_PARM0 + 3].i = PR_RegisterEngineString("Halvern");
+        pr_globals[GLOBAL_PARM0 + 6].f = 11200;
         PR_ExecuteProgram(cl.cskc.entry.CSKC_Init);
     }
 }

@@ -44,7 +44,7 @@ float WholeDegrees(double y, double x) {
 }
 
 float AngleMod16(double a) {
-    return static_cast<float>((static_cast<int>(a * (65536.0 / 360.0)) & 65535) * (360.0 / 65536.0));
+    return static_cast<float>((FloatToInt<int32_t>(a * (65536.0 / 360.0)) & 65535) * (360.0 / 65536.0));
 }
 
 int FirstInUseAfter(int number) {

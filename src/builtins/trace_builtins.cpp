@@ -32,6 +32,11 @@ void ZeroIfNotFinite(int arg, vec3_t* v) {
     for (int c = 0; c < 3; ++c) PF_Parm(arg)[c].f = 0;
 }
 
+void RepairedWhereNotFinite(vec3_t* v, const vec3_t& repaired) {
+    for (int c = 0; c < 3; ++c)
+        if (!std::isfinite((*v)[c])) (*v)[c] = repaired[c];
+}
+
 float TossGravity(edict_t* ent) {
     const int slot = pr_current_vm->fields.gravity;
     const float scale = slot >= 0 && ED_Float(ent, slot) != 0 ? ED_Float(ent, slot) : 1;
@@ -64,6 +69,9 @@ void PF_tracetoss() {
     vec3_t origin = ED_Vec(ent, FIELD_ORIGIN);
     vec3_t velocity = ED_Vec(ent, FIELD_VELOCITY);
     SV_CheckVelocity(ent);
+    // The flight keeps the values from before the repair, except where they are no numbers to fly with.
+    RepairedWhereNotFinite(&origin, ED_Vec(ent, FIELD_ORIGIN));
+    RepairedWhereNotFinite(&velocity, ED_Vec(ent, FIELD_VELOCITY));
 
     tracehit_t trace{};
     for (int i = 0; i < TOSS_STEPS; ++i) {
@@ -81,7 +89,7 @@ void PF_tracetoss() {
 }
 
 void PF_touchtriggers() {
-    edict_t* ent = PF_ArgCount() >= 1 ? PROG_TO_EDICT(PF_Int(0)) : PROG_TO_EDICT(pr_globals[GLOBAL_SELF].i);
+    edict_t* ent = PF_ArgCount() >= 1 ? PF_Edict(0) : PR_CheckedEdict(pr_globals[GLOBAL_SELF].i);
     if (PF_ArgCount() >= 2) ED_SetVec(ent, FIELD_ORIGIN, PF_Vector(1));
     SV_LinkEdict(ent, true);
 }

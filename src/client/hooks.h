@@ -1,6 +1,6 @@
 // What the client's key handling needs from code that is not part of this layer: the menus above it, and the
-// connection, screen, window, sound and mouse state that the key code reads or switches. host/ fills these in as
-// those parts arrive; each has a do-nothing default, so that the key code runs alone in its tests.
+// connection, screen, window, sound and mouse state that the key code reads or switches. host/ fills these in at
+// start-up; each has a do-nothing default, so that the key code runs alone in its tests.
 #pragma once
 
 struct clienthooks_t {

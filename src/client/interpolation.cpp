@@ -295,10 +295,6 @@ void CL_InitInterpolation() {
     Cvar_RegisterVariable(&cl_nolerp);
 }
 
-float CL_LerpFraction() {
-    return lerpfrac;
-}
-
 int CL_LerpEntityPose(const cliententity_t& entity, vec3_t& origin, vec3_t& angles, float frac) {
     if (entity.resetlerp) {
         origin = entity.netorigins[0];

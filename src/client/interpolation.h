@@ -21,9 +21,6 @@ void CL_UpdateVisibleEntities();
 // units on an axis (teleported): it then stands at its newest origin.
 int CL_LerpEntityPose(const cliententity_t& entity, vec3_t& origin, vec3_t& angles, float frac);
 
-// The interpolation fraction of this frame, for code that places things between two messages.
-float CL_LerpFraction();
-
 // A classic particle for the client's own effects (the particle field, explosions of two colours), moved to the
 // active list; null when the pool is empty.
 particle_t* CL_TakeClassicParticle();

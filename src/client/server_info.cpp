@@ -65,7 +65,7 @@ void ReadProtocol() {
 }
 
 void PrintBanner() {
-    char line[41];
+    char line[42];  // a bar of at most 40 characters, a line end and the terminator
     const int width = std::min(con_linewidth > 0 ? con_linewidth : 40, 40);
     line[0] = '\x1D';
     std::memset(line + 1, 0x1E, static_cast<size_t>(std::max(width - 2, 0)));

@@ -110,18 +110,11 @@ idlesway_t IdleSway(float scale) {
             static_cast<float>(scale * std::sin(t * v_iyaw_cycle.value) * v_iyaw_level.value)};
 }
 
-void AddIdleSway(vec3_t& angles, float scale) {
-    const idlesway_t sway = IdleSway(scale);
-    angles[ROLL] += sway.roll;
-    angles[PITCH] += sway.pitch;
-    angles[YAW] += sway.yaw;
-}
-
 void IntermissionView(const cliententity_t& viewer) {
     v_view.origin = viewer.origin;
     v_view.angles = viewer.angles;
     cl.weaponentity.model = nullptr;
-    AddIdleSway(v_view.angles, 1.0f);
+    V_AddIdleSway(1.0f);
     CL_SetCamera(v_view.origin, v_view.angles);
 }
 
@@ -200,6 +193,13 @@ void SmoothSteps(const cliententity_t& viewer) {
 }
 
 }  // namespace
+
+void V_AddIdleSway(float scale) {
+    const idlesway_t sway = IdleSway(scale);
+    v_view.angles[ROLL] += sway.roll;
+    v_view.angles[PITCH] += sway.pitch;
+    v_view.angles[YAW] += sway.yaw;
+}
 
 void V_Init() {
     V_InitColourShifts();
@@ -296,7 +296,7 @@ void V_SetupView() {
         damagekick.time = static_cast<float>(damagekick.time - host_frametime);
     }
     if (cl.stats[STAT_HEALTH] <= 0) v_view.angles[ROLL] = 80;
-    AddIdleSway(v_view.angles, v_idlescale.value);
+    V_AddIdleSway(v_idlescale.value);
 
     vec3_t forward, right, up;
     AnglesToVectors({{-viewer->angles[PITCH], viewer->angles[YAW], viewer->angles[ROLL]}}, forward, right, up);

@@ -37,3 +37,6 @@ struct viewplacement_t {
     vec3_t angles;
 };
 extern viewplacement_t v_view;
+
+// Sways the camera's angles as if breathing, `scale` times the idle levels: `v_idlescale`, or 1 in an intermission.
+void V_AddIdleSway(float scale);

@@ -162,13 +162,13 @@ void ReadDrawableSize() {
     vid.numpages = 2;
 }
 
-void DescribeCurrentMode_f() {
+void VID_DescribeCurrentMode_f() {
     if (!main_window) return;
     Con_Printf("%dx%dx%d %dHz %s\n", vid.width, vid.height, WindowBpp(), CurrentRefreshRate(),
                WindowIsFullscreen() ? "fullscreen" : "windowed");
 }
 
-void DescribeModes_f() {
+void VID_DescribeModes_f() {
     int printed = 0;
     const viddisplaymode_t* last = nullptr;
     for (const viddisplaymode_t& mode : vid_display_modes) {
@@ -181,12 +181,12 @@ void DescribeModes_f() {
     Con_Printf("\n%i modes\n", printed);
 }
 
-void Unlock_f() {
+void VID_Unlock_f() {
     video_locked = false;
     VID_SyncCvars();
 }
 
-void Restart_f() {
+void VID_Restart_f() {
     if (video_locked || !window.changed) return;
     VID_Restart(true);
 }
@@ -259,6 +259,20 @@ bool VID_SetMode(int width, int height, int refreshrate, int bpp, bool fullscree
     return true;
 }
 
+bool VID_ToggleFullscreen() {
+    if (!main_window) return false;
+    Uint32 flag = 0;
+    if (!WindowIsFullscreen())
+        flag = vid_desktopfullscreen.value != 0 ? SDL_WINDOW_FULLSCREEN_DESKTOP : SDL_WINDOW_FULLSCREEN;
+    if (SDL_SetWindowFullscreen(main_window, flag) != 0) return false;
+    ReadDrawableSize();
+    window.mode_state = WindowIsFullscreen() ? 2 : 1;
+    vid_window_fullscreen = WindowIsFullscreen();
+    VID_SyncCvars();
+    window_hooks.UpdateMouseCapture();
+    return true;
+}
+
 void VID_Restart(bool set_mode) {
     const vidmode_t mode = CvarMode();
     vulkan_globals.want_full_screen_exclusive = vid_fullscreen.value >= 2;
@@ -316,10 +330,10 @@ void VID_Init(const unsigned char* colormap) {
         const bool samplers = var == &vid_filter || var == &vid_anisotropic;
         Cvar_SetCallback(var, samplers ? R_SamplerSettingsChanged : VID_Changed);
     }
-    Cmd_AddCommand("vid_unlock", Unlock_f);
-    Cmd_AddCommand("vid_restart", Restart_f);
-    Cmd_AddCommand("vid_describecurrentmode", DescribeCurrentMode_f);
-    Cmd_AddCommand("vid_describemodes", DescribeModes_f);
+    Cmd_AddCommand("vid_unlock", VID_Unlock_f);
+    Cmd_AddCommand("vid_restart", VID_Restart_f);
+    Cmd_AddCommand("vid_describecurrentmode", VID_DescribeCurrentMode_f);
+    Cmd_AddCommand("vid_describemodes", VID_DescribeModes_f);
 
     setenv("SDL_VIDEO_CENTERED", "center", 1);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) < 0) Sys_Error("Couldn't init SDL video: %s", SDL_GetError());

@@ -50,6 +50,9 @@ bool VID_SetMode(int width, int height, int refreshrate, int bpp, bool fullscree
 // Fills `mode` with the matching display mode of display 0; false when there is none.
 bool VID_GetDisplayMode(int width, int height, int refreshrate, int bpp, SDL_DisplayMode* mode);
 void VID_Restart(bool set_mode);
+// Alt+Enter: a window goes full screen (desktop full screen with `vid_desktopfullscreen`) and back; false when
+// SDL refuses, and then nothing changed.
+bool VID_ToggleFullscreen();
 void VID_SyncCvars();
 // Whether a video cvar changed since the last restart or synchronisation.
 bool VID_ModeChanged();

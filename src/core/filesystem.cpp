@@ -381,10 +381,6 @@ uint8_t* COM_LoadStackFile(const char* path, void* buffer, int bufsize, unsigned
     return LoadFile(path, LOADFILE_STACK, path_id, nullptr, buffer, bufsize);
 }
 
-void COM_LoadCacheFile(const char* path, cacheuser_t* cu, unsigned int* path_id) {
-    LoadFile(path, LOADFILE_CACHE, path_id, cu, nullptr, 0);
-}
-
 uint8_t* COM_LoadFileMalloc(const char* path, unsigned int* path_id) {
     return LoadFile(path, LOADFILE_MALLOC, path_id, nullptr, nullptr, 0);
 }

@@ -70,7 +70,6 @@ uint8_t* COM_LoadFile(const char* path, loadfilememory_t usehunk, unsigned int* 
 uint8_t* COM_LoadHunkFile(const char* path, unsigned int* path_id);
 uint8_t* COM_LoadTempFile(const char* path, unsigned int* path_id);
 uint8_t* COM_LoadStackFile(const char* path, void* buffer, int bufsize, unsigned int* path_id);
-void COM_LoadCacheFile(const char* path, cacheuser_t* cu, unsigned int* path_id);
 // Process-heap memory that the caller frees with free().
 uint8_t* COM_LoadFileMalloc(const char* path, unsigned int* path_id = nullptr);
 bool COM_FileExists(const char* filename, unsigned int* path_id);

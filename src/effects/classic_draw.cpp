@@ -57,9 +57,6 @@ texmgrtexture_t* MakeTexture(const char* name, int size, uint32_t filter, uint8_
 texmgrtexture_t* R_ClassicParticleTexture() {
     return draw.current;
 }
-float R_ClassicParticleScale() {
-    return draw.scale;
-}
 
 uint8_t R_ParticleDotAlpha(int x, int y, int factor) {
     const int a = y - 16, b = x - 16;
@@ -125,6 +122,8 @@ void R_InitParticleIndexBuffer() {
     allocate.memoryTypeIndex =
         GL_MemoryTypeFromProperties(requirements.memoryTypeBits, VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT, 0);
     R_AllocateVulkanMemory(draw.indexmemory, allocate, MEMORY_DEVICE, nullptr);
+    // Counted with the dynamic buffers, like the fan index buffer, and never uncounted.
+    ++gpu_memstats.num_vulkan_dynbuf_allocations;
     VK_Check(vkBindBufferMemory(device, draw.indexbuffer, draw.indexmemory.handle, 0), "vkBindBufferMemory");
 
     VkCommandBuffer command_buffer;

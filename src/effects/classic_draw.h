@@ -19,9 +19,8 @@ constexpr int CLASSIC_QUADS_PER_RUN = 16384;
 extern cvar_t r_particles;
 extern cvar_t r_quadparticles;
 
-// The texture that classic particles draw with now, and its size factor ("particle1" and 1.27 at start).
+// The texture that classic particles draw with now ("particle1" at start).
 texmgrtexture_t* R_ClassicParticleTexture();
-float R_ClassicParticleScale();
 
 // The alpha of the dot textures at texel (x, y) of 64 x 64: `factor` 8 for "particle1", 2 for "particle3".
 uint8_t R_ParticleDotAlpha(int x, int y, int factor);

@@ -33,6 +33,7 @@
 #include "server/hooks.h"
 #include "server/physics.h"
 #include "ui/screen.h"
+#include "ui/screen_layers.h"
 
 namespace {
 
@@ -56,11 +57,6 @@ void ForwardToServer() {
     if (cls.playingdemo) return;
     MSG_WriteByte(&cls.message, CLC_STRINGCMD);
     MSG_WriteString(&cls.message, Cmd_ForwardText());
-}
-
-void CenterPrint(const char* text) {
-    SCR_StoreCenterPrint(text, scr_centertime.value, static_cast<float>(cl.time));
-    Con_LogCenterPrint(text, cl.gametype == 1);
 }
 
 // What the level's end leaves of the client's map: the client-side program, the statistics' texts and the
@@ -120,7 +116,7 @@ void Host_InitClient() {
     client_hooks.Connected = Connected;
     client_hooks.PlayingDemo = [] { return cls.playingdemo != 0; };
     client_hooks.ShowLoadingPlaque = SCR_ShowLoadingPlaque;
-    client_hooks.CenterPrint = CenterPrint;
+    client_hooks.CenterPrint = SCR_SetCenterPrint;
     core_hooks.ForwardToServer = ForwardToServer;
     core_hooks.SignedOn = [] { return cls.signon == 4; };
     server_hooks.LocalClientConnected = Connected;

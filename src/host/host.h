@@ -43,8 +43,11 @@ void Host_ClientAfterError();
 void Host_ClientEndGame();
 // Silences the sound and, in a game, draws the loading plaque once and holds the screen until the map is ready.
 void SCR_ShowLoadingPlaque();
-// Gives the model loaders the texture manager, the image readers and the alias models' GPU buffers.
+// Gives the model loaders the texture manager, the image readers and the alias models' GPU buffers, and the
+// cache the freeing of an evicted model's skins.
 void Host_InstallModelHooks();
+// Tells the map loader the server's map, whose external visibility file it may read.
+void Host_LinkModelsToServer();
 // Runs at most once; also inside a fatal error, when it writes no configuration.
 void Host_Shutdown();
 // One frame of `elapsed` seconds; a Host_Error or Host_EndGame inside it ends only the frame.

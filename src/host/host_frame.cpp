@@ -13,6 +13,7 @@
 #include "core/hooks.h"
 #include "core/host_cvars.h"
 #include "core/host_state.h"
+#include "core/numbers.h"
 #include "core/random.h"
 #include "effects/classic_particles.h"
 #include "host/host.h"
@@ -34,6 +35,10 @@ namespace {
 constexpr float TICK_LENGTH = 1.0f / 72.0f;
 // One frame feeds the ticks at most this much, so a stall is not followed by a burst of catching up.
 constexpr double MAX_TICK_FEED = 0.2;
+// `serverprofile` reports the average frame over this many frames.
+constexpr int PROFILE_FRAMES = 1000;
+double profiletime = 0.0;
+int profileframes = 0;
 
 bool host_error_running = false;
 // Set while the console is up only because there was no game to show.
@@ -220,7 +225,20 @@ void EndGame(const char* message) {
 }  // namespace
 
 void Host_Frame(double elapsed) {
+    if (serverprofile.value == 0) {
+        Host_FrameBody(elapsed);
+        return;
+    }
+    const double start = Sys_DoubleTime();
     Host_FrameBody(elapsed);
+    profiletime += Sys_DoubleTime() - start;
+    if (++profileframes < PROFILE_FRAMES) return;
+    int clients = 0;
+    for (int i = 0; i < svs.maxclients; ++i)
+        if (svs.clients[i].active) ++clients;
+    Con_Printf("serverprofile: %2i clients %2i msec\n", clients, FloatToInt<int>(profiletime * 1000.0 / profileframes));
+    profiletime = 0.0;
+    profileframes = 0;
 }
 
 void Host_FrameBody(double elapsed) {

@@ -15,6 +15,7 @@
 #include "core/cvar.h"
 #include "core/errors.h"
 #include "core/filesystem.h"
+#include "core/hooks.h"
 #include "core/host_cvars.h"
 #include "core/host_state.h"
 #include "core/hunk.h"
@@ -78,6 +79,7 @@ void InitClientSide() {
     SCR_Init();
     R_Init();
     S_Init();
+    core_hooks.TalkSound = [] { S_LocalSound("misc/talk.wav"); };
     Con_Printf("CDAudio disabled at compile time\n");
     BGM_Init();
     Sbar_Init();
@@ -107,6 +109,7 @@ void Host_Init() {
     Host_LinkNetworkToServer();
     Host_LinkServerToLocalClient();
     Host_LinkCommandsToServer();
+    Host_LinkModelsToServer();
     InitMemory();
     Cbuf_Init();
     Cmd_Init();

@@ -159,7 +159,7 @@ bool LoadGame() {
         sv.from_saved_game = 1;
         SV_ReadSaveGameLevel(header);
     }
-    // The local client joins the restored level as it joins a new one; the load had disconnected it.
+    // The local client joins the restored level as it joins a new one.
     if (!host_dedicated) Cmd_ExecuteString("connect local", CMDSRC_LOCAL);
     return true;
 }

@@ -62,7 +62,7 @@ constexpr int32_t BSPVERSION_2PSB = '2' | ('P' << 8) | ('S' << 16) | ('B' << 24)
 constexpr int32_t BSPVERSION_BSP2 = 'B' | ('S' << 8) | ('P' << 16) | ('2' << 24);
 
 struct texmgrtexture_t;
-struct entityfragment_t;
+struct efrag_t;
 
 struct maptexture_t {
     char texname[16];
@@ -132,7 +132,7 @@ struct bspleaf_t {
     uint8_t ambient_level[4];
     const uint8_t* compressed_vis;  // none: the leaf sees everything
     int32_t* firstmarksurface;
-    entityfragment_t* efrags;
+    efrag_t* efrags;
 };
 
 struct clipnode_t {

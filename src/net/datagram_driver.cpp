@@ -51,10 +51,10 @@ struct testcommand_t {
 testcommand_t test;
 testcommand_t test2;
 
-void TestPoll(void*);
-void Test2Poll(void*);
-pollprocedure_t test_poll_procedure = {nullptr, 0.0, TestPoll, nullptr};
-pollprocedure_t test2_poll_procedure = {nullptr, 0.0, Test2Poll, nullptr};
+void Datagram_TestPoll(void*);
+void Datagram_Test2Poll(void*);
+pollprocedure_t test_poll_procedure = {nullptr, 0.0, Datagram_TestPoll, nullptr};
+pollprocedure_t test2_poll_procedure = {nullptr, 0.0, Datagram_Test2Poll, nullptr};
 
 void DetachVirtualConnections() {
     for (ksocket_t* sock = net_active_list; sock; sock = sock->next) {
@@ -83,7 +83,7 @@ void PrintConnectionState(const ksocket_t* sock) {
     Con_Printf("\n");
 }
 
-void Stats_f() {
+void NET_Stats_f() {
     if (Cmd_Argc() == 1) {
         Con_Printf("unreliable messages sent   = %i\n", net_counts.unreliableSent);
         Con_Printf("unreliable messages recv   = %i\n", net_counts.unreliableReceived);
@@ -135,7 +135,7 @@ bool ResolveTestHost(const char* host, testcommand_t* state, int* players) {
     return false;
 }
 
-void Test_f() {
+void Datagram_Test_f() {
     if (test.inProgress) return;
     const char* host = Datagram_SplitPort(Cmd_Argc() > 1 ? Cmd_Arg(1) : "");
     int players = 16;
@@ -185,7 +185,7 @@ void PrintPlayerReply() {
                connect_time / 60, address);
 }
 
-void TestPoll(void*) {
+void Datagram_TestPoll(void*) {
     landriver_t& lan = lan_driver_table[test.lanDriver];
     net_message.cursize = 0;
     for (;;) {
@@ -220,7 +220,7 @@ void SendRuleRequest(const char* previous, const netaddr_t* to) {
     lan_driver_table[test2.lanDriver].Write(test2.socket, request.data, request.cursize, to);
 }
 
-void Test2_f() {
+void Datagram_Test2_f() {
     if (test2.inProgress) return;
     const char* host = Datagram_SplitPort(Cmd_Argc() > 1 ? Cmd_Arg(1) : "");
     if (!ResolveTestHost(host, &test2, nullptr)) return;
@@ -236,7 +236,7 @@ void EndTest2() {
     test2.inProgress = false;
 }
 
-void Test2Poll(void*) {
+void Datagram_Test2Poll(void*) {
     landriver_t& lan = lan_driver_table[test2.lanDriver];
     netaddr_t from{};
     const int length = lan.Read(test2.socket, net_message.data, net_message.maxsize, &from);
@@ -271,7 +271,7 @@ void Test2Poll(void*) {
 int Datagram_Init() {
     dgram_driver_index = net_current_driver;
     for (cvar_t* var : datagram_cvars) Cvar_RegisterVariable(var);
-    Cmd_AddCommand("net_stats", Stats_f);
+    Cmd_AddCommand("net_stats", NET_Stats_f);
 
     if (safemode || COM_CheckParm("-nolan")) return -1;
 
@@ -285,8 +285,8 @@ int Datagram_Init() {
         started++;
     }
     if (started == 0) return -1;
-    Cmd_AddCommand("test", Test_f);
-    Cmd_AddCommand("test2", Test2_f);
+    Cmd_AddCommand("test", Datagram_Test_f);
+    Cmd_AddCommand("test2", Datagram_Test2_f);
     return 0;
 }
 

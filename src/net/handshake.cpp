@@ -187,7 +187,8 @@ ksocket_t* Fail(handshake_t& shake) {
     return nullptr;
 }
 
-ksocket_t* ConnectHandshake(landriver_t& lan, int lan_index, const netaddr_t& address, std::span<char> reason) {
+ksocket_t* Datagram_ConnectHandshake(landriver_t& lan, int lan_index, const netaddr_t& address,
+                                     std::span<char> reason) {
     char own_reason[32] = "";
     if (reason.empty()) reason = own_reason;
     const syssocket_t socket = lan.OpenSocket(0);
@@ -226,7 +227,7 @@ ksocket_t* Datagram_Connect(const char* host, std::span<char> reason) {
         netaddr_t address{};
         if (lan.GetAddrFromName(host, &address) == -1) continue;
         dgram_current_lan = i;
-        return ConnectHandshake(lan, i, address, reason);
+        return Datagram_ConnectHandshake(lan, i, address, reason);
     }
     Con_SafePrintf("Could not resolve %s\n", host);
     return nullptr;

@@ -18,18 +18,18 @@ pollprocedure_t* net_poll_list;
 double slist_start_time;
 double slist_active_time;
 
-void SlistSendPoll(void*);
-void SlistPoll(void*);
+void NET_SlistSendPoll(void*);
+void NET_SlistPoll(void*);
 
-pollprocedure_t slist_send_procedure = {nullptr, 0.0, SlistSendPoll, nullptr};
-pollprocedure_t slist_poll_procedure = {nullptr, 0.0, SlistPoll, nullptr};
+pollprocedure_t slist_send_procedure = {nullptr, 0.0, NET_SlistSendPoll, nullptr};
+pollprocedure_t slist_poll_procedure = {nullptr, 0.0, NET_SlistPoll, nullptr};
 
 // The loopback driver takes part only in searches from the console or a connect.
 bool SearchesWith(int driver) {
     return net_driver_table[driver].initialized && (driver != NETDRIVER_LOOPBACK || slist_scope == 0);
 }
 
-void SlistSendPoll(void*) {
+void NET_SlistSendPoll(void*) {
     for (int i = 0; i < NET_DRIVER_COUNT; ++i) {
         if (!SearchesWith(i)) continue;
         net_current_driver = i;
@@ -39,7 +39,7 @@ void SlistSendPoll(void*) {
     if (Sys_DoubleTime() - slist_start_time < 0.5) NET_SchedulePollProcedure(&slist_send_procedure, 0.75);
 }
 
-void SlistPoll(void*) {
+void NET_SlistPoll(void*) {
     for (int i = 0; i < NET_DRIVER_COUNT; ++i) {
         if (!SearchesWith(i)) continue;
         net_current_driver = i;

@@ -95,6 +95,8 @@ extern int net_default_port;
 extern int net_current_driver;
 extern ksocket_t* net_active_list;  // newest first
 extern ksocket_t* net_free_list;
+// The records of the pool: the client-slot limit, and one more for a program that can be a client.
+extern int net_ksocket_count;
 
 // Counted for the datagram driver only.
 struct netmessagecounts_t {

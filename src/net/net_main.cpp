@@ -26,6 +26,7 @@ int net_default_port = NET_DEFAULT_PORT;
 int net_current_driver;
 ksocket_t* net_active_list;
 ksocket_t* net_free_list;
+int net_ksocket_count;
 netmessagecounts_t net_counts;
 
 char my_ipx_address[NET_NAMELEN];
@@ -57,9 +58,9 @@ void ReadPortOption() {
 }
 
 void AllocatePool() {
-    int count = net_hooks.ClientSlotLimit();
-    if (!host_dedicated) count++;
-    for (int i = 0; i < count; ++i) {
+    net_ksocket_count = net_hooks.ClientSlotLimit();
+    if (!host_dedicated) net_ksocket_count++;
+    for (int i = 0; i < net_ksocket_count; ++i) {
         auto* sock = static_cast<ksocket_t*>(Hunk_Alloc(sizeof(ksocket_t), "ksocket"));
         sock->next = net_free_list;
         sock->disconnected = true;

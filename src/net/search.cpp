@@ -60,7 +60,7 @@ void SendText(landriver_t& lan, syssocket_t socket, const char* text, int length
     lan.Write(socket, reinterpret_cast<const uint8_t*>(text), length, to);
 }
 
-void QueryServer(landriver_t& lan, const netaddr_t* address, bool text_query) {
+void Datagram_QueryServer(landriver_t& lan, const netaddr_t* address, bool text_query) {
     if (text_query) {
         static const char query[] = "\xFF\xFF\xFF\xFFgetinfo";
         SendText(lan, lan.controlSocket, query, sizeof query, address);  // with its terminating zero
@@ -305,7 +305,7 @@ int ReadReplies(int lan_index) {
     return result;
 }
 
-int SearchLanAndMasters(int lan_index, bool xmit) {
+int Datagram_SearchLanAndMasters(int lan_index, bool xmit) {
     landriver_t& lan = lan_driver_table[lan_index];
     int result = 0;
     if (xmit) {
@@ -321,7 +321,7 @@ int SearchLanAndMasters(int lan_index, bool xmit) {
             if (asked >= QUERIES_PER_ROUND) break;
             if (server.lanDriver != lan_index || !server.queryDue) continue;
             server.queryDue = false;
-            QueryServer(lan, &server.address, server.textQuery);
+            Datagram_QueryServer(lan, &server.address, server.textQuery);
             asked++;
             result = 1;
         }
@@ -340,7 +340,7 @@ int Datagram_SearchForHosts(bool xmit) {
     for (int i = 0; i < LAN_DRIVER_COUNT && net_host_cache_count < HOSTCACHESIZE; ++i) {
         if (!lan_driver_table[i].initialized) continue;
         dgram_current_lan = i;
-        result |= SearchLanAndMasters(i, xmit);
+        result |= Datagram_SearchLanAndMasters(i, xmit);
     }
     return result;
 }

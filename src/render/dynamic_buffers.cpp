@@ -90,7 +90,7 @@ void FlushKind(const dynamickind_t& kind) {
     VK_Check(vkFlushMappedMemoryRanges(vulkan_globals.device, 1, &range), "vkFlushMappedMemoryRanges");
 }
 
-void AddGarbage(dynamickind_t& kind, const VkDescriptorSet* sets) {
+void R_AddDynamicBufferGarbage(dynamickind_t& kind, const VkDescriptorSet* sets) {
     // Non-coherent memory loses what this frame wrote unless it is flushed before the unmap.
     FlushKind(kind);
     vkUnmapMemory(vulkan_globals.device, kind.memory.handle);
@@ -202,7 +202,7 @@ void R_DestroyDynamicBuffers() {
 unsigned char* R_VertexAllocate(int32_t size, VkBuffer* buffer, VkDeviceSize* buffer_offset) {
     dynamicbuffer_t* b = &dyn.vertex.buffers[dyn.current_index];
     if (static_cast<uint64_t>(b->current_offset) + size > dyn.vertex.size) {
-        AddGarbage(dyn.vertex, nullptr);
+        R_AddDynamicBufferGarbage(dyn.vertex, nullptr);
         dyn.vertex.size = std::max(dyn.vertex.size * 2, PowerOfTwoAtLeast(size));
         CreatePair(dyn.vertex);
     }
@@ -217,7 +217,7 @@ unsigned char* R_IndexAllocate(int32_t size, VkBuffer* buffer, VkDeviceSize* buf
     const uint32_t reserved = (static_cast<uint32_t>(size) + 3) & ~3u;
     dynamicbuffer_t* b = &dyn.index.buffers[dyn.current_index];
     if (static_cast<uint64_t>(b->current_offset) + reserved > dyn.index.size) {
-        AddGarbage(dyn.index, nullptr);
+        R_AddDynamicBufferGarbage(dyn.index, nullptr);
         dyn.index.size = std::max(dyn.index.size * 2, PowerOfTwoAtLeast(size));
         CreatePair(dyn.index);
     }
@@ -233,7 +233,7 @@ unsigned char* R_UniformAllocate(int32_t size, VkBuffer* buffer, uint32_t* dynam
     if (size > static_cast<int32_t>(MAX_UNIFORM_ALLOC)) Sys_Error("Increase MAX_UNIFORM_ALLOC");
     dynamicbuffer_t* b = &dyn.uniform.buffers[dyn.current_index];
     if (static_cast<uint64_t>(b->current_offset) + MAX_UNIFORM_ALLOC > dyn.uniform.size) {
-        AddGarbage(dyn.uniform, dyn.ubo_descriptor_sets.data());
+        R_AddDynamicBufferGarbage(dyn.uniform, dyn.ubo_descriptor_sets.data());
         dyn.uniform.size = std::max(dyn.uniform.size * 2, 128u);
         CreatePair(dyn.uniform);
         CreateUniformDescriptorSets();

@@ -39,7 +39,7 @@ struct pipelinestate_t {
 
 pipelinestate_t state;
 
-void CreateShaderModules() {
+void R_CreateShaderModules() {
     for (int i = 0; i < SHADER_COUNT; ++i) {
         modules[i] = VK_NULL_HANDLE;
         const bool sops = i == SHADER_SCREEN_EFFECTS_8BIT_SCALE_SOPS || i == SHADER_SCREEN_EFFECTS_10BIT_SCALE_SOPS;
@@ -51,7 +51,7 @@ void CreateShaderModules() {
     }
 }
 
-void DestroyShaderModules() {
+void R_DestroyShaderModules() {
     for (VkShaderModule& module : modules) {
         if (module != VK_NULL_HANDLE) vkDestroyShaderModule(vulkan_globals.device, module, nullptr);
         module = VK_NULL_HANDLE;
@@ -162,7 +162,7 @@ void SetLayout(const vulkanpipelinelayout_t& layout) {
     state.info.layout = layout.handle;
 }
 
-void InitDefaultPipelineState() {
+void R_InitDefaultPipelineState() {
     vulkanglobals_t& g = vulkan_globals;
     state = {};
     state.vertex_input = {VK_STRUCTURE_TYPE_PIPELINE_VERTEX_INPUT_STATE_CREATE_INFO};
@@ -271,7 +271,7 @@ void SetParticleBlend(int mode) {
     state.blend_attachment.alphaBlendOp = VK_BLEND_OP_ADD;
 }
 
-void CreateBasicPipelines() {
+void R_CreateBasicPipelines() {
     vulkanglobals_t& g = vulkan_globals;
     SetShaders(SHADER_BASIC_VERT, SHADER_BASIC_ALPHATEST_FRAG);
     SetDepth(true, true);
@@ -338,7 +338,7 @@ void CreateBasicPipelines() {
     state.dynamic.dynamicStateCount = 2;
 }
 
-void CreateSkyPipelines() {
+void R_CreateSkyPipelines() {
     vulkanglobals_t& g = vulkan_globals;
     VkStencilOpState& front = state.depth_stencil.front;
 
@@ -402,7 +402,7 @@ void CreateWireframePipelines() {
     SetBasicVertexFormat();
 }
 
-void CreateWorldPipelines() {
+void R_CreateWorldPipelines() {
     vulkanglobals_t& g = vulkan_globals;
     SetShaders(SHADER_WORLD_VERT, SHADER_WORLD_FRAG);
     SetWorldVertexFormat();
@@ -511,16 +511,16 @@ void R_CreatePipelines() {
         VK_Check(vkCreatePipelineCache(vulkan_globals.device, &info, nullptr, &pipeline_cache),
                  "vkCreatePipelineCache");
     }
-    CreateShaderModules();
-    InitDefaultPipelineState();
-    CreateBasicPipelines();
-    CreateSkyPipelines();
+    R_CreateShaderModules();
+    R_InitDefaultPipelineState();
+    R_CreateBasicPipelines();
+    R_CreateSkyPipelines();
     CreateWireframePipelines();
-    CreateWorldPipelines();
+    R_CreateWorldPipelines();
     CreateAliasPipelines();
     CreatePostprocessPipeline();
     CreateComputePipelines();
-    DestroyShaderModules();
+    R_DestroyShaderModules();
 }
 
 void R_DestroyPipelineCache() {

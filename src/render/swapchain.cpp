@@ -84,7 +84,7 @@ VkPresentModeKHR ChoosePresentMode() {
     return mode;
 }
 
-bool CreateSwapchain() {
+bool VID_CreateSwapchain() {
     // Exclusive full screen needs a Windows monitor handle, so here every swapchain is a shared one.
     vulkan_globals.swap_chain_full_screen_exclusive = false;
     const VkSurfaceCapabilitiesKHR caps = SurfaceCapabilities();
@@ -192,7 +192,7 @@ VkSampleCountFlags SupportedSampleCounts() {
            counts(vulkan_globals.depth_format, VK_IMAGE_USAGE_DEPTH_STENCIL_ATTACHMENT_BIT);
 }
 
-void CreateColorBuffers() {
+void VID_CreateColorBuffers() {
     Sys_Printf("Creating color buffer\n");
     vulkanglobals_t& g = vulkan_globals;
     for (int i = 0; i < 2; ++i) {
@@ -218,7 +218,7 @@ void CreateColorBuffers() {
     images.msaa_view = CreateView(images.msaa_image, g.color_format, VK_IMAGE_ASPECT_COLOR_BIT);
 }
 
-void CreateDepthBuffer() {
+void VID_CreateDepthBuffer() {
     Sys_Printf("Creating depth buffer\n");
     if (images.depth_image != VK_NULL_HANDLE) return;
     vulkanglobals_t& g = vulkan_globals;
@@ -295,12 +295,12 @@ bool VID_SwapchainResourcesValid() {
 }
 
 void VID_CreateSwapchainResources() {
-    if (!CreateSwapchain()) {
+    if (!VID_CreateSwapchain()) {
         images.valid = false;
         return;
     }
-    CreateColorBuffers();
-    CreateDepthBuffer();
+    VID_CreateColorBuffers();
+    VID_CreateDepthBuffer();
     VID_CreateRenderPasses();
     CreateFramebuffers();
     R_CreatePipelines();

@@ -303,7 +303,7 @@ uint8_t* NonEmptySource(texmgrtexture_t* t, uint8_t* data) {
     return texel;
 }
 
-void Imagelist_f() {
+void TexMgr_Imagelist_f() {
     float pixels = 0;
     for (texmgrtexture_t* t = texmgr.active_list; t; t = t->next) {
         Con_SafePrintf("   %4i x%4i %s\n", t->width, t->height, t->name);
@@ -336,7 +336,7 @@ void TexMgr_Init() {
     TexMgr_LoadPalette();
     Cvar_RegisterVariable(&gl_max_size);
     Cvar_RegisterVariable(&gl_picmip);
-    Cmd_AddCommand("imagelist", Imagelist_f);
+    Cmd_AddCommand("imagelist", TexMgr_Imagelist_f);
     r_rewrite_texture_samplers = RewriteAllSamplers;
 
     constexpr uint32_t flags = TEXFLAG_NEAREST | TEXFLAG_PERSIST | TEXFLAG_NOPICMIP;

@@ -147,7 +147,7 @@ struct clientmapstate_t {
     int32_t gametype;
 
     model_t* worldmodel;
-    entityfragment_t* freeefrags;
+    efrag_t* freeefrags;
     int32_t numefrags;
 
     cliententity_t weaponentity;

@@ -11,7 +11,7 @@
 
 struct model_t;
 struct bspnode_t;
-struct entityfragment_t;
+struct efrag_t;
 struct parttrailstate_t;
 
 constexpr int MAX_TEMP_ENTITIES = 256;
@@ -45,7 +45,7 @@ struct cliententity_t {
     vec3_t netangles[2];
     vec3_t angles;
     model_t* model;  // null: not drawn
-    entityfragment_t* leaflinks;
+    efrag_t* leaflinks;
     int32_t frame;
     float animphase;
     int32_t effects;

@@ -77,7 +77,7 @@ void RunStringCommand(svclient_t* client) {
     ReadCommandLine();
     const int32_t parser = pr_current_vm->entry.SV_ParseClientCommand;
     if (!IsSignonCommand(command_line) && parser) {
-        pr_globals[OFS_PARM0].i = PR_RegisterEngineString(command_line);
+        pr_globals[GLOBAL_PARM0].i = PR_RegisterEngineString(command_line);
         pr_globals[GLOBAL_TIME].f = static_cast<float>(pr_current_vm->time);
         pr_globals[GLOBAL_SELF].i = EDICT_TO_PROG(client->edict);
         PR_ExecuteProgram(parser);

@@ -244,9 +244,9 @@ void SV_PickChaseDirection(edict_t* actor, edict_t* goal, float dist) {
 void SV_MoveToGoal() {
     edict_t* ent = PR_CheckedEdict(pr_globals[GLOBAL_SELF].i);
     edict_t* goal = FollowedEdict(ent, FIELD_GOALENTITY);
-    const float dist = pr_globals[OFS_PARM0].f;
+    const float dist = pr_globals[GLOBAL_PARM0].f;
     if (!(ED_Flags(ent) & (FL_ONGROUND | FL_FLY | FL_SWIM))) {
-        pr_globals[OFS_RETURN].f = 0;
+        pr_globals[GLOBAL_RETURN].f = 0;
         return;
     }
     if (FollowedEdict(ent, FIELD_ENEMY) != World() && CloseEnough(ent, goal, dist)) return;

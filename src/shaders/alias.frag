@@ -22,6 +22,8 @@ void main() {
 #else
     vec3 color = skin.rgb * (in_color.rgb * 2.0);
 #endif
-    if ((ubo.flags & 1u) != 0u) color += texture(fullbright_tex, in_texcoord).rgb;
+    // No branch on the block's flags: a software driver builds a shader variant for every value it sees in a
+    // branch on a uniform, and keeps them all.
+    color += float(ubo.flags & 1u) * texture(fullbright_tex, in_texcoord).rgb;
     out_frag_color = vec4(ApplyFog(color, in_fog_depth), ubo.entalpha);
 }

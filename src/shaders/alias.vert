@@ -23,9 +23,8 @@ void main() {
     vec4 position = vec4(mix(in_pose1_position.xyz, in_pose2_position.xyz, ubo.blend_factor), 1.0);
     gl_Position = push_constants.mvp * (ubo.model_matrix * position);
     out_texcoord = in_texcoord;
-    if ((ubo.flags & 2u) != 0u)
-        out_color = vec4(ubo.light_color, 1.0);
-    else
-        out_color = vec4(ubo.light_color * mix(Shade(in_pose1_normal), Shade(in_pose2_normal), ubo.blend_factor), 1.0);
+    // Full light as a blend rather than a branch on the flags (see alias.frag).
+    float shade = mix(Shade(in_pose1_normal), Shade(in_pose2_normal), ubo.blend_factor);
+    out_color = vec4(ubo.light_color * mix(shade, 1.0, float((ubo.flags >> 1) & 1u)), 1.0);
     out_fog_depth = gl_Position.w;
 }

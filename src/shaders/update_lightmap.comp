@@ -82,6 +82,10 @@ void main() {
         if (style == 255u) break;
         colour += StyleLayer(i, texel) * StyleValue(style);
     }
+    // The styles' light in whole steps cut down, as the CPU path's shift by 8 does; left to the conversion on store
+    // it would round, and the two paths would disagree by one wherever a sum passes a half step. The sums are
+    // multiples of 1/256 step, so the small lift only keeps float error from costing a step.
+    colour = floor(colour * 255.0 + 1.0 / 1024.0) / 255.0;
 
     for (uint word = 0u; word < 2u; ++word) {
         uint bits = light_mask[word];

@@ -1,5 +1,5 @@
 // What the menus need from the layers above them: the local server, the demo loop, the screen's question box and
-// loading plaque, and ending a game. host/ fills these in as those parts arrive; each has a do-nothing default,
+// loading plaque, and ending a game. host/ fills these in at start-up; each has a do-nothing default,
 // so that the menus run alone in their tests.
 #pragma once
 

@@ -24,6 +24,8 @@
 #include "ui/intermission.h"
 #include "ui/menu.h"
 #include "ui/modal_message.h"
+#include "ui/screen_layers.h"
+#include "ui/script_hud.h"
 #include "ui/status_bar.h"
 #include "ui/view_rect.h"
 #include "world/view.h"
@@ -54,23 +56,8 @@ constexpr uint32_t ICON_FLAGS = TEXFLAG_ALPHA | TEXFLAG_NOPICMIP | TEXFLAG_PAD;
 // Screen updates held off for longer than this mean that a load never finished.
 constexpr double LOAD_GIVE_UP_SECONDS = 60.0;
 
-struct screenstate_t {
-    kpic_t* ram;
-    kpic_t* net;
-    kpic_t* turtle;
-    float con_target;  // the height the console slides toward, in window lines
-    int slow_frames;   // consecutive frames of 0.1 s or more
-};
-
-screenstate_t scr;
-
-void SizeUp_f() {
-    Cvar_SetValueQuick(&scr_viewsize, scr_viewsize.value + 10);
-}
-
-void SizeDown_f() {
-    Cvar_SetValueQuick(&scr_viewsize, scr_viewsize.value - 10);
-}
+// The height the console slides toward, in window lines.
+float con_target;
 
 // Until a map is loaded and the signon is complete no game is shown, and the console covers the screen.
 bool GameIsShown() {
@@ -81,17 +68,17 @@ void PlaceConsole() {
     const float H = static_cast<float>(vid.height);
     if (!GameIsShown()) {
         scr_con_forcedup = true;
-        scr.con_target = scr_con_current = H;
+        con_target = scr_con_current = H;
         return;
     }
     scr_con_forcedup = false;
-    scr.con_target = key_dest == KEYDEST_CONSOLE ? static_cast<float>(vid.height / 2) : 0.0f;
+    con_target = key_dest == KEYDEST_CONSOLE ? static_cast<float>(vid.height / 2) : 0.0f;
     const float scale = host_timescale.value > 0 ? host_timescale.value : 1.0f;
     const float step = scr_conspeed.value * (H / 600) * static_cast<float>(host_frametime) / scale;
-    if (scr.con_target < scr_con_current) {
-        scr_con_current = std::max(scr_con_current - step, scr.con_target);
-    } else if (scr.con_target > scr_con_current) {
-        scr_con_current = std::min(scr_con_current + step, scr.con_target);
+    if (con_target < scr_con_current) {
+        scr_con_current = std::max(scr_con_current - step, con_target);
+    } else if (con_target > scr_con_current) {
+        scr_con_current = std::min(scr_con_current + step, con_target);
     }
 }
 
@@ -117,20 +104,8 @@ void DrawLoadingPlaque() {
     Sbar_DrawHud();
 }
 
-void DrawTurtle() {
-    if (scr_showturtle.value == 0) return;
-    if (host_frametime < 0.1) {
-        scr.slow_frames = 0;
-        return;
-    }
-    if (++scr.slow_frames < 3) return;
-    GL_SetCanvas(CANVAS_FULL);
-    Draw_Pic(r_refdef.vrect.x, r_refdef.vrect.y, scr.turtle, 1, false);
-}
-
 void DrawNormalLayers() {
-    DrawTurtle();
-    Sbar_DrawHud();
+    SCR_DrawGameLayers();
     SCR_DrawConsole();
     M_DrawMenu();
 }
@@ -141,9 +116,9 @@ bool ComposeFrame() {
     Con_CheckResize(vid.conwidth, vid.height);
     if (!scr_drawloading) PlaceConsole();
 
-    // Without a game to show, the frame only clears the scene.
+    // Without a game to show, the frame only clears the scene; the loading plaque stands over the last view.
     vid_current_render_pass = RENDER_PASS_SCENE;
-    const bool view = !scr_con_forcedup && !scr_drawloading && V_RenderView();
+    const bool view = !scr_con_forcedup && V_RenderView();
     if (!view) VID_BeginScenePass(0);
     const scenepassend_t end =
         view ? scenepassend_t{r_frame.screenwarp != 0, r_frame.renderscale, static_cast<float>(cl.time)}
@@ -158,9 +133,13 @@ bool ComposeFrame() {
         DrawLoadingPlaque();
     } else if (cl.intermission == 1 && key_dest == KEYDEST_GAME) {
         Sbar_DrawIntermission();
+    } else if (cl.intermission == 2 && key_dest == KEYDEST_GAME) {
+        SCR_DrawFinale();
     } else {
         DrawNormalLayers();
     }
+    // The shifts fade on every composed frame, after this frame's tint was drawn.
+    V_UpdateColorShifts();
     return true;
 }
 
@@ -177,17 +156,25 @@ void SCR_Init() {
     Cvar_SetCallback(&scr_conwidth, SCR_ConwidthChanged);
     Cvar_SetCallback(&scr_conscale, SCR_ConwidthChanged);
     Cmd_AddCommand("screenshot", SCR_ScreenShot_f);
-    Cmd_AddCommand("sizeup", SizeUp_f);
-    Cmd_AddCommand("sizedown", SizeDown_f);
+    Cmd_AddCommand("sizeup", SCR_SizeUp_f);
+    Cmd_AddCommand("sizedown", SCR_SizeDown_f);
     SCR_LoadPics();
     SCR_ConwidthChanged(nullptr);
     scr_initialized = true;
 }
 
 void SCR_LoadPics() {
-    scr.ram = Draw_PicFromWad("ram", ICON_FLAGS);
-    scr.net = Draw_PicFromWad("net", ICON_FLAGS);
-    scr.turtle = Draw_PicFromWad("turtle", ICON_FLAGS);
+    scr_icons.ram = Draw_PicFromWad("ram", ICON_FLAGS);
+    scr_icons.net = Draw_PicFromWad("net", ICON_FLAGS);
+    scr_icons.turtle = Draw_PicFromWad("turtle", ICON_FLAGS);
+}
+
+void SCR_SizeUp_f() {
+    Cvar_SetValueQuick(&scr_viewsize, scr_viewsize.value + 10);
+}
+
+void SCR_SizeDown_f() {
+    Cvar_SetValueQuick(&scr_viewsize, scr_viewsize.value - 10);
 }
 
 void SCR_ViewRectChanged(cvar_t*) {
@@ -210,6 +197,9 @@ void SCR_CalcViewRect() {
     in.fov_adapt = scr_fov_adapt.value != 0;
     in.sbarscale = scr_sbarscale.value;
     in.sbaralpha = scr_sbaralpha.value;
+    in.intermission = cl.intermission != 0;
+    in.script_draws_sbar = Sbar_ScriptDrawsHud();
+    in.zoom = static_cast<float>(cl.stats[STAT_VIEWZOOM]);
     const viewrectresult_t r = SCR_ComputeViewRect(in);
     if (r.viewsize_changed) Cvar_SetValueQuick(&scr_viewsize, r.viewsize);
     if (r.fov_changed) Cvar_SetValueQuick(&scr_fov, r.fov);
@@ -234,7 +224,6 @@ void SCR_UpdateScreen() {
         loading_plaque_shown = false;
         Con_Printf("load failed.\n");
     }
-    V_UpdateColorShifts();
     if (!loading_plaque_shown && VID_BeginFrame()) VID_EndFrame(ComposeFrame() ? 1 : 0);
     vid_frame_in_progress = false;
 }

@@ -39,5 +39,8 @@ void SCR_UpdateScreen();
 void SCR_CalcViewRect();
 void SCR_ViewRectChanged(cvar_t* var);
 void SCR_ConwidthChanged(cvar_t* var);
+// `sizeup` and `sizedown`: `viewsize` 10 larger or smaller.
+void SCR_SizeUp_f();
+void SCR_SizeDown_f();
 // Screen updates off (while loading or while the window changes) or on again.
 void SCR_SetScreenEnabled(bool enabled);

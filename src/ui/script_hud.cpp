@@ -43,10 +43,10 @@ void ResetClip() {
 
 void SetDrawArguments() {
     const float s = Sbar_Scale();
-    pr_globals[OFS_PARM0 + 0].f = static_cast<float>(vid.width) / s;
-    pr_globals[OFS_PARM0 + 1].f = static_cast<float>(vid.height) / s;
-    pr_globals[OFS_PARM0 + 2].f = 0;
-    pr_globals[OFS_PARM0 + 3].f = static_cast<float>(scoreboardshown);
+    pr_globals[GLOBAL_PARM0 + 0].f = static_cast<float>(vid.width) / s;
+    pr_globals[GLOBAL_PARM0 + 1].f = static_cast<float>(vid.height) / s;
+    pr_globals[GLOBAL_PARM0 + 2].f = 0;
+    pr_globals[GLOBAL_PARM0 + 3].f = static_cast<float>(scoreboardshown);
 }
 
 }  // namespace
@@ -57,9 +57,9 @@ int Sbar_CskcCommand() {
     ActiveKCVM active(&cl.cskc);
     char* word = PR_GetTempString();
     std::snprintf(word, PR_TEMPSTRING_SIZE, "%s", Cmd_Argc() > 0 ? Cmd_Arg(0) : "");
-    pr_globals[OFS_PARM0].i = PR_RegisterEngineString(word);
+    pr_globals[GLOBAL_PARM0].i = PR_RegisterEngineString(word);
     PR_ExecuteProgram(cl.cskc.entry.CSKC_ConsoleCommand);
-    return FloatToInt<int>(pr_globals[OFS_RETURN].f);
+    return FloatToInt<int>(pr_globals[GLOBAL_RETURN].f);
 }
 
 bool Sbar_ScriptDrawsHud() {

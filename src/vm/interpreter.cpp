@@ -60,7 +60,7 @@ int CompareTexts(const char* x, const char* y) {
     vm->localstack_used += f->locals;
     int k = f->parm_start;
     for (int i = 0; i < f->numparms; ++i)
-        for (int j = 0; j < f->parm_size[i]; ++j) g[k++] = g[OFS_PARM0 + 3 * i + j];
+        for (int j = 0; j < f->parm_size[i]; ++j) g[k++] = g[GLOBAL_PARM0 + 3 * i + j];
     vm->xfunction = f;
     return f->first_statement;
 }
@@ -374,9 +374,9 @@ op_RETURN : {
     vm->xfunction->profile += static_cast<int32_t>(count + 1 - mark);
     mark = count + 1;
     vm->xstatement = s;
-    g[OFS_RETURN] = VA[0];
-    g[OFS_RETURN + 1] = VA[1];
-    g[OFS_RETURN + 2] = VA[2];
+    g[GLOBAL_RETURN] = VA[0];
+    g[GLOBAL_RETURN + 1] = VA[1];
+    g[GLOBAL_RETURN + 2] = VA[2];
     if (vm->depth <= 0) Host_Error("prog stack underflow");
     const progsfunction_t* f = vm->xfunction;
     vm->localstack_used -= f->locals;

@@ -155,9 +155,9 @@ extern const char* const pr_opnames[OP_COUNT];
 
 // Global slots.
 enum : int {
-    OFS_NULL = 0,
-    OFS_RETURN = 1,
-    OFS_PARM0 = 4,  // parameter i at OFS_PARM0 + 3 * i
+    GLOBAL_NULL = 0,
+    GLOBAL_RETURN = 1,
+    GLOBAL_PARM0 = 4,  // parameter i at GLOBAL_PARM0 + 3 * i
     GLOBAL_SELF = 28,
     GLOBAL_OTHER = 29,
     GLOBAL_WORLD = 30,

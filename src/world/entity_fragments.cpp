@@ -11,7 +11,7 @@ efraglinkstate_t r_efraglink;
 namespace {
 
 constexpr int EFRAG_BLOCK_BYTES = 2048;
-constexpr int EFRAGS_PER_BLOCK = EFRAG_BLOCK_BYTES / static_cast<int>(sizeof(entityfragment_t));
+constexpr int EFRAGS_PER_BLOCK = EFRAG_BLOCK_BYTES / static_cast<int>(sizeof(efrag_t));
 static_assert(EFRAGS_PER_BLOCK == 128);
 
 bool IsSolidLeaf(const bspnode_t* node) {
@@ -31,7 +31,7 @@ int BoxSide(const bspplane_t& plane, const vec3_t& mins, const vec3_t& maxs) {
 void LinkIntoLeaf(bspnode_t* node) {
     if (!r_efraglink.topnode) r_efraglink.topnode = node;
     auto* leaf = reinterpret_cast<bspleaf_t*>(node);
-    entityfragment_t* fragment = R_AllocEfrag();
+    efrag_t* fragment = R_AllocEfrag();
     fragment->entity = r_efraglink.entity;
     fragment->leafnext = leaf->efrags;
     leaf->efrags = fragment;
@@ -65,14 +65,14 @@ bool RunEmitter(cliententity_t& entity, float frametime) {
 
 }  // namespace
 
-entityfragment_t* R_AllocEfrag() {
+efrag_t* R_AllocEfrag() {
     if (!cl.freeefrags) {
-        auto* block = static_cast<entityfragment_t*>(Hunk_Alloc(EFRAG_BLOCK_BYTES, "efrags"));
+        auto* block = static_cast<efrag_t*>(Hunk_Alloc(EFRAG_BLOCK_BYTES, "efrags"));
         for (int i = 0; i < EFRAGS_PER_BLOCK - 1; ++i) block[i].leafnext = &block[i + 1];
         block[EFRAGS_PER_BLOCK - 1].leafnext = nullptr;
         cl.freeefrags = block;
     }
-    entityfragment_t* fragment = cl.freeefrags;
+    efrag_t* fragment = cl.freeefrags;
     cl.freeefrags = fragment->leafnext;
     fragment->leafnext = nullptr;
     ++cl.numefrags;
@@ -98,9 +98,9 @@ void R_SplitEntityOnNode(bspnode_t* node) {
     }
 }
 
-void R_StoreEfrags(entityfragment_t** list, int framenumber) {
+void R_StoreEfrags(efrag_t** list, int framenumber) {
     const uint32_t frame = static_cast<uint32_t>(framenumber);
-    for (entityfragment_t* fragment = *list; fragment; fragment = fragment->leafnext) {
+    for (efrag_t* fragment = *list; fragment; fragment = fragment->leafnext) {
         cliententity_t* entity = fragment->entity;
         if (entity->drawnframe == frame || visiblecount >= cl_maxvisedicts) continue;
         double frametime = cl.time - cl.oldtime;

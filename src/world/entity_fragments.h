@@ -9,8 +9,8 @@
 struct bspnode_t;
 struct cliententity_t;
 
-struct entityfragment_t {
-    entityfragment_t* leafnext;  // the next fragment of the same leaf
+struct efrag_t {
+    efrag_t* leafnext;  // the next fragment of the same leaf
     cliententity_t* entity;
 };
 
@@ -25,8 +25,8 @@ extern efraglinkstate_t r_efraglink;
 
 // A fragment with its link cleared, from the free list of the client's map state; the list is refilled from
 // 2048-byte hunk blocks named "efrags".
-entityfragment_t* R_AllocEfrag();
+efrag_t* R_AllocEfrag();
 // Links `r_efraglink.entity` into every non-solid leaf under `node` that its box touches.
 void R_SplitEntityOnNode(bspnode_t* node);
 // Lists the static entities of one visible leaf, each at most once in frame `framenumber`.
-void R_StoreEfrags(entityfragment_t** list, int framenumber);
+void R_StoreEfrags(efrag_t** list, int framenumber);

@@ -26,14 +26,14 @@ float PlaneDistance(const bspplane_t* plane, const vec3_t& v) {
 }
 
 // 1 when the search is settled.
-int LightPointOnNode(trace_t& trace, const bspnode_t* node, const vec3_t& start, const vec3_t& end) {
+int R_LightPointOnNode(trace_t& trace, const bspnode_t* node, const vec3_t& start, const vec3_t& end) {
     if (node->contents < 0) return 0;
     const float front = PlaneDistance(node->plane, start);
     const float back = PlaneDistance(node->plane, end);
     const int side = front < 0;
-    if ((back < 0) == side) return LightPointOnNode(trace, node->children[side], start, end);
+    if ((back < 0) == side) return R_LightPointOnNode(trace, node->children[side], start, end);
     const vec3_t mid = start + (end - start) * (front / (front - back));
-    if (LightPointOnNode(trace, node->children[side], start, mid)) return 1;
+    if (R_LightPointOnNode(trace, node->children[side], start, mid)) return 1;
 
     for (uint32_t i = 0; i < node->surfacecount; ++i) {
         const int number = static_cast<int>(node->firstsurface + i);
@@ -66,7 +66,7 @@ int LightPointOnNode(trace_t& trace, const bspnode_t* node, const vec3_t& start,
         }
         trace.maxdist = std::min(trace.maxdist, hit + 8);
     }
-    return LightPointOnNode(trace, node->children[!side], mid, end);
+    return R_LightPointOnNode(trace, node->children[!side], mid, end);
 }
 
 bool CacheHolds(const model_t* world, const lightpointcache_t* cache, const vec3_t& point) {
@@ -114,7 +114,7 @@ int R_LightPoint(const model_t* world, const vec3_t& point, lightpointcache_t* c
         c->point = point;
         trace_t trace = {world, c, point, TRACE_DEPTH};
         const vec3_t end = point - vec3_t{{0, 0, TRACE_DEPTH}};
-        LightPointOnNode(trace, world->nodelist, point, end);
+        R_LightPointOnNode(trace, world->nodelist, point, end);
         cache = c;
     }
     if (cache->surface > 0) R_SampleSurfaceLight(&world->surfacelist[cache->surface - 1], cache->ds, cache->dt);

@@ -61,7 +61,7 @@ const vec3_t& EdgeVertex(const model_t* model, int32_t e) {
     return model->vertexlist[e > 0 ? edge[0] : edge[1]];
 }
 
-void CreateSurfaceLightmap(const model_t* model, surface_t* surface, uint32_t number) {
+void R_CreateSurfaceLightmap(const model_t* model, surface_t* surface, uint32_t number) {
     if (surface->flags & SURF_NOLIGHTMAP) {
         surface->lightmapblock = -1;
         return;
@@ -90,7 +90,7 @@ void CreateSurfaceLightmap(const model_t* model, surface_t* surface, uint32_t nu
     }
 }
 
-void BuildSurfacePolygon(const model_t* model, surface_t* surface) {
+void R_BuildSurfacePolygon(const model_t* model, surface_t* surface) {
     const int n = surface->numedges;
     const int size = static_cast<int>(sizeof(surfacepoly_t)) + (n > 1 ? n - 1 : 0) * 7 * 4;
     auto* poly = static_cast<surfacepoly_t*>(Hunk_Alloc(size, "unknown"));
@@ -124,7 +124,7 @@ void BuildSurfacePolygon(const model_t* model, surface_t* surface) {
     surface->polygon = poly;
 }
 
-void AccumulateTileBounds(surface_t* surface) {
+void R_AccumulateTileBounds(surface_t* surface) {
     float bounds[6] = {FLT_MAX, FLT_MAX, FLT_MAX, -FLT_MAX, -FLT_MAX, -FLT_MAX};
     const surfacepoly_t* poly = surface->polygon;
     for (int i = 0; i < poly->numverts; ++i) {
@@ -245,9 +245,9 @@ void R_BuildLightmaps() {
                 surface->lightmapblock = -1;
                 continue;
             }
-            CreateSurfaceLightmap(model, surface, number);
-            BuildSurfacePolygon(model, surface);
-            AccumulateTileBounds(surface);
+            R_CreateSurfaceLightmap(model, surface, number);
+            R_BuildSurfacePolygon(model, surface);
+            R_AccumulateTileBounds(surface);
             if (records) R_WriteLightmapSurfaceRecord(records + static_cast<size_t>(number) * 64, *surface);
             lightmap_surfaces.push_back(surface);
             ++number;

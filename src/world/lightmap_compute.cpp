@@ -139,8 +139,8 @@ VkImageMemoryBarrier ImageBarrier(VkImage image, VkImageLayout from, VkImageLayo
     return b;
 }
 
-void DispatchLightmapCompute(const std::vector<int>& blocks, const std::vector<VkImageMemoryBarrier>& before,
-                             const std::vector<VkImageMemoryBarrier>& after) {
+void R_DispatchLightmapCompute(const std::vector<int>& blocks, const std::vector<VkImageMemoryBarrier>& before,
+                               const std::vector<VkImageMemoryBarrier>& after) {
     vulkanglobals_t& g = vulkan_globals;
     VkCommandBuffer cb = g.command_buffer;
     // The previous frame may still be sampling these images.
@@ -346,12 +346,12 @@ void R_UpdateLightmapsCompute() {
         after.push_back(ImageBarrier(image, VK_IMAGE_LAYOUT_GENERAL, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL,
                                      VK_ACCESS_SHADER_WRITE_BIT, VK_ACCESS_SHADER_READ_BIT));
         if (static_cast<int>(group.size()) == MAX_GROUP) {
-            DispatchLightmapCompute(group, before, after);
+            R_DispatchLightmapCompute(group, before, after);
             group.clear();
             before.clear();
             after.clear();
         }
     }
-    if (!group.empty()) DispatchLightmapCompute(group, before, after);
+    if (!group.empty()) R_DispatchLightmapCompute(group, before, after);
     cs.slot ^= 1;
 }

@@ -22,7 +22,7 @@ namespace {
 // As large as a whole block: red, green, blue per texel.
 uint32_t accumulator[LMBLOCK_SIZE * LMBLOCK_SIZE * 3];
 
-void AddDynamicLights(surface_t* surface) {
+void R_AddDynamicLights(surface_t* surface) {
     const int w = LightmapWidth(*surface), h = LightmapHeight(*surface);
     const texinfo_t* info = surface->texinfo;
     const bspplane_t* plane = surface->plane;
@@ -103,7 +103,7 @@ void R_BuildLightMap(const model_t* world, surface_t* surface, uint8_t* destinat
                 for (size_t j = 0; j < size * 3; ++j) accumulator[j] += scale * *samples++;
             }
         }
-        if (surface->dlightframe == r_frame.framenumber) AddDynamicLights(surface);
+        if (surface->dlightframe == r_frame.framenumber) R_AddDynamicLights(surface);
     } else {
         std::fill_n(accumulator, size * 3, 0xFFFFFFFFu);
     }

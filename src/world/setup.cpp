@@ -81,54 +81,10 @@ bool SignedOnWithWorld() {
     return cls.signon == 4 && cl.worldmodel;
 }
 
-void FullbrightsChanged(cvar_t*) {
-    for (texmgrtexture_t* t = TexMgr_ActiveList(); t; t = t->next)
-        if (t->flags & TEXFLAG_NOBRIGHT) TexMgr_ReloadImage(t, -1, -1);
-}
-
-void ClearColorChanged(cvar_t*) {
-    if (r_fastclear.value != 0) Con_Warning("Black clear color forced by r_fastclear\n");
-    R_SetClearColor();
-}
-
-void FastClearChanged(cvar_t*) {
-    R_SetClearColor();
-}
-
-void NoLerpListChanged(cvar_t*) {
-    for (model_t* model : cl.modelprecache)
-        if (model) Mod_ApplyModelFlags(model);
-}
-
-void SimdChanged(cvar_t* var) {
-    r_simd_enabled = var->value != 0;
-}
-
-void WaterAlphaChanged(cvar_t* var) {
-    if (SignedOnWithWorld() && !(cl.worldmodel->transparentliquids & SURF_WATER) && var->value < 1)
-        Con_Warning("Map does not appear to be water-vised\n");
-    r_liquid_alphas.water = var->value;
-    r_liquid_alphas.fallback = var->value;
-}
-
-void CheckLiquidVis(cvar_t* var, int32_t flag, const char* name) {
+// Warns about a see-through alpha for a liquid that the map is not vised for.
+void CheckLiquidVis(const cvar_t* var, int32_t flag, const char* warning) {
     if (SignedOnWithWorld() && !(cl.worldmodel->transparentliquids & flag) && var->value != 0 && var->value < 1)
-        Con_Warning("Map does not appear to be %s-vised\n", name);
-}
-
-void LavaAlphaChanged(cvar_t* var) {
-    CheckLiquidVis(var, SURF_LAVA, "lava");
-    r_liquid_alphas.lava = var->value;
-}
-
-void TeleAlphaChanged(cvar_t* var) {
-    CheckLiquidVis(var, SURF_TELE, "tele");
-    r_liquid_alphas.tele = var->value;
-}
-
-void SlimeAlphaChanged(cvar_t* var) {
-    CheckLiquidVis(var, SURF_SLIME, "slime");
-    r_liquid_alphas.slime = var->value;
+        Con_Warning("%s", warning);
 }
 
 struct registration_t {
@@ -142,16 +98,16 @@ void RegisterCvars() {
         {&r_lightmap, nullptr},
         {&r_drawentities, nullptr},
         {&r_drawviewmodel, nullptr},
-        {&r_wateralpha, WaterAlphaChanged},
+        {&r_wateralpha, R_WaterAlphaChanged},
         {&r_dynamic, nullptr},
         {&r_novis, nullptr},
-        {&r_simd, SimdChanged},
+        {&r_simd, R_SimdChanged},
         {&r_speeds, nullptr},
         {&r_pos, nullptr},
         {&gl_polyblend, nullptr},
         {&gl_nocolors, nullptr},
-        {&r_clearcolor, ClearColorChanged},
-        {&r_fastclear, FastClearChanged},
+        {&r_clearcolor, R_ClearColorChanged},
+        {&r_fastclear, R_FastClearChanged},
         {&r_waterquality, nullptr},
         {&r_waterwarp, nullptr},
         {&r_waterwarpcompute, nullptr},
@@ -162,14 +118,14 @@ void RegisterCvars() {
         {&r_showtris, nullptr},
         {&r_showbboxes, nullptr},
         {&gl_farclip, nullptr},
-        {&gl_fullbrights, FullbrightsChanged},
+        {&gl_fullbrights, R_FullbrightsChanged},
         {&r_lerpmodels, nullptr},
         {&r_lerpmove, nullptr},
-        {&r_nolerp_list, NoLerpListChanged},
+        {&r_nolerp_list, R_NoLerpListChanged},
         {&gl_zfix, nullptr},
-        {&r_lavaalpha, LavaAlphaChanged},
-        {&r_telealpha, TeleAlphaChanged},
-        {&r_slimealpha, SlimeAlphaChanged},
+        {&r_lavaalpha, R_LavaAlphaChanged},
+        {&r_telealpha, R_TeleAlphaChanged},
+        {&r_slimealpha, R_SlimeAlphaChanged},
         {&r_scale, R_SamplerSettingsChanged},
         {&r_lodbias, R_SamplerSettingsChanged},
         {&r_gpulightmapupdate, nullptr},
@@ -191,6 +147,51 @@ void ClearEntityFragments(model_t* world) {
 }
 
 }  // namespace
+
+void R_FullbrightsChanged(cvar_t*) {
+    for (texmgrtexture_t* t = TexMgr_ActiveList(); t; t = t->next)
+        if (t->flags & TEXFLAG_NOBRIGHT) TexMgr_ReloadImage(t, -1, -1);
+}
+
+void R_ClearColorChanged(cvar_t*) {
+    if (r_fastclear.value != 0) Con_Warning("Black clear color forced by r_fastclear\n");
+    R_SetClearColor();
+}
+
+void R_FastClearChanged(cvar_t*) {
+    R_SetClearColor();
+}
+
+void R_NoLerpListChanged(cvar_t*) {
+    for (model_t* model : cl.modelprecache)
+        if (model) Mod_ApplyModelFlags(model);
+}
+
+void R_SimdChanged(cvar_t* var) {
+    r_simd_enabled = var->value != 0;
+}
+
+void R_WaterAlphaChanged(cvar_t* var) {
+    if (SignedOnWithWorld() && !(cl.worldmodel->transparentliquids & SURF_WATER) && var->value < 1)
+        Con_Warning("Map does not appear to be water-vised\n");
+    r_liquid_alphas.water = var->value;
+    r_liquid_alphas.fallback = var->value;
+}
+
+void R_LavaAlphaChanged(cvar_t* var) {
+    CheckLiquidVis(var, SURF_LAVA, "Map does not appear to be lava-vised\n");
+    r_liquid_alphas.lava = var->value;
+}
+
+void R_TeleAlphaChanged(cvar_t* var) {
+    CheckLiquidVis(var, SURF_TELE, "Map does not appear to be tele-vised\n");
+    r_liquid_alphas.tele = var->value;
+}
+
+void R_SlimeAlphaChanged(cvar_t* var) {
+    CheckLiquidVis(var, SURF_SLIME, "Map does not appear to be slime-vised\n");
+    r_liquid_alphas.slime = var->value;
+}
 
 void R_SetClearColor() {
     std::array<float, 4>& c = vulkan_globals.color_clear_value;

@@ -24,5 +24,17 @@ void R_NewMap();
 void R_ParseWorldspawn();
 void R_SetClearColor();
 
+// Change callbacks of the renderer's cvars.
+void R_FullbrightsChanged(cvar_t* var);
+void R_ClearColorChanged(cvar_t* var);
+void R_FastClearChanged(cvar_t* var);
+void R_NoLerpListChanged(cvar_t* var);
+void R_SimdChanged(cvar_t* var);
+// The liquid alphas take the new value; on a map not vised for that liquid a see-through value is warned about.
+void R_WaterAlphaChanged(cvar_t* var);
+void R_LavaAlphaChanged(cvar_t* var);
+void R_TeleAlphaChanged(cvar_t* var);
+void R_SlimeAlphaChanged(cvar_t* var);
+
 void R_TimeRefresh_f();
 void R_VulkanMemStats_f();

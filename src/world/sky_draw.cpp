@@ -88,7 +88,7 @@ vec3_t FacePoint(int face, float s, float t) {
     return Sky_FaceDirection(face, s * r, t * r, r) + r_frame.vieworigin;
 }
 
-void LayerTexCoords(const vec3_t& position, float speed, float out[2]) {
+void Sky_LayerTexCoords(const vec3_t& position, float speed, float out[2]) {
     vec3_t dir = position - r_frame.vieworigin;
     dir[2] *= 3;
     const float k = 378 / VectorLength(dir);
@@ -99,7 +99,17 @@ void LayerTexCoords(const vec3_t& position, float speed, float out[2]) {
     out[1] = (k * dir[1] + scroll) / 128;
 }
 
-void DrawSkyBox() {
+// A corner of a skybox face; the texture coordinates keep half a texel in from the image's edges.
+void Sky_EmitSkyBoxVertex(basicvertex_t& v, float s, float t, int face, const texmgrtexture_t& image) {
+    const float w = static_cast<float>(image.width), h = static_cast<float>(image.height);
+    const vec3_t p = FacePoint(face, s, t);
+    std::memcpy(v.position, p.data(), 12);
+    v.st[0] = (s + 1) / 2 * (w - 1) / w + 0.5f / w;
+    v.st[1] = 1 - ((t + 1) / 2 * (h - 1) / h + 0.5f / h);
+    std::memset(v.colour, 255, 4);
+}
+
+void Sky_DrawSkyBox() {
     vulkanglobals_t& g = vulkan_globals;
     for (int face = 0; face < 6; ++face) {
         if (!Sky_FaceShown(bounds, face)) continue;
@@ -111,15 +121,7 @@ void DrawSkyBox() {
         VkDeviceSize offset;
         auto* v = reinterpret_cast<basicvertex_t*>(R_VertexAllocate(4 * sizeof(basicvertex_t), &buffer, &offset));
         const float corners[4][2] = {{-1, -1}, {-1, 1}, {1, 1}, {1, -1}};
-        const float w = static_cast<float>(image->width), h = static_cast<float>(image->height);
-        for (int i = 0; i < 4; ++i) {
-            const float s = corners[i][0], t = corners[i][1];
-            const vec3_t p = FacePoint(face, s, t);
-            std::memcpy(v[i].position, p.data(), 12);
-            v[i].st[0] = (s + 1) / 2 * (w - 1) / w + 0.5f / w;
-            v[i].st[1] = 1 - ((t + 1) / 2 * (h - 1) / h + 0.5f / h);
-            std::memset(v[i].colour, 255, 4);
-        }
+        for (int i = 0; i < 4; ++i) Sky_EmitSkyBoxVertex(v[i], corners[i][0], corners[i][1], face, *image);
         BindVertices(buffer, offset);
         g.vk_cmd_bind_index_buffer(g.command_buffer, g.fan_index_buffer, 0, VK_INDEX_TYPE_UINT16);
         g.vk_cmd_draw_indexed(g.command_buffer, 6, 1, 0, 0, 0);
@@ -128,18 +130,18 @@ void DrawSkyBox() {
     }
 }
 
-void LayerVertex(skyvertex_t& v, int face, float s, float t, uint8_t alpha) {
+void Sky_EmitLayerVertex(skyvertex_t& v, int face, float s, float t, uint8_t alpha) {
     const vec3_t p = FacePoint(face, s, t);
     std::memcpy(v.position, p.data(), 12);
-    LayerTexCoords(p, 8, v.solid);
-    LayerTexCoords(p, 16, v.alpha);
+    Sky_LayerTexCoords(p, 8, v.solid);
+    Sky_LayerTexCoords(p, 16, v.alpha);
     v.colour[0] = v.colour[1] = v.colour[2] = 255;
     v.colour[3] = alpha;
 }
 
 // The face in q x q (sides: q x 2q) pieces, of which only those near the sky seen this frame are drawn, all in one
 // buffer and one draw.
-void DrawFace(int face, float alpha) {
+void Sky_DrawFace(int face, float alpha) {
     vulkanglobals_t& g = vulkan_globals;
     int q = FloatToInt<int>(r_sky_quality.value);
     if (q < 2) q = 1;
@@ -160,7 +162,7 @@ void DrawFace(int face, float alpha) {
             const float corners[4][2] = {{a0, b0}, {a0, b1}, {a1, b1}, {a1, b0}};
             for (const auto& c : corners) {
                 vertices.emplace_back();
-                LayerVertex(vertices.back(), face, c[0], c[1], a);
+                Sky_EmitLayerVertex(vertices.back(), face, c[0], c[1], a);
             }
             ++r_frame.stats.sky_draws;
             ++r_frame.stats.sky_passes;
@@ -193,10 +195,10 @@ void DrawLayers() {
     BindSet(g.sky_layer_pipeline_layout, 0, sky_layers.solid);
     BindSet(g.sky_layer_pipeline_layout, 1, sky_layers.alpha);
     for (int face = 0; face < 6; ++face)
-        if (Sky_FaceShown(bounds, face)) DrawFace(face, std::clamp(r_skyalpha.value, 0.0f, 1.0f));
+        if (Sky_FaceShown(bounds, face)) Sky_DrawFace(face, std::clamp(r_skyalpha.value, 0.0f, 1.0f));
 }
 
-void ProcessEntities(const float colour[3]) {
+void Sky_ProcessEntities(const float colour[3]) {
     if (r_drawentities.value == 0) return;
     static std::vector<vec3_t> scratch;
     for (int i = 0; i < visiblecount; ++i) {
@@ -269,14 +271,14 @@ void Sky_DrawSky() {
             for (; s; s = s->texturechain) Sky_ProcessPoly(s->polygon, colour);
         }
     }
-    ProcessEntities(colour);
+    Sky_ProcessEntities(colour);
 
     if (textured) {
         const float values[4] = {std::clamp(fog[0], 0.0f, 1.0f), std::clamp(fog[1], 0.0f, 1.0f),
                                  std::clamp(fog[2], 0.0f, 1.0f), density > 0 ? sky_state.skyfog : 0.0f};
         PushFog(values);
         if (sky_state.boxname[0])
-            DrawSkyBox();
+            Sky_DrawSkyBox();
         else
             DrawLayers();
     }

@@ -38,6 +38,7 @@ func void worldspawn() { precache_sound("misc/hum.wav"); }
 func void t_bprint() { bprint("a", "b"); }
 func void t_stuff() { stuffcmd(edict_num(1), "echo hi\n"); }
 func void t_stuff_world() { stuffcmd(world, "x"); }
+func void t_stuff_empty_slot() { stuffcmd(edict_num(2), "echo lost\n"); }
 func void t_sound() { sound(edict_num(1), 2, "misc/hum.wav", 0.5, 1); }
 func void t_sound_empty() { sound(edict_num(1), 2, "", 1, 1); }
 func void t_particle() { particle(vec(0, 0, 0), vec(1, 0, 0), 73, 20); }
@@ -96,6 +97,12 @@ TEST_F(ClientMessageBuiltinTest, TextAndCommandLinesGoIntoTheReliableMessage) {
     EXPECT_EQ(Of(client->reliable), Bytes({8, 'a', 'b', 0, 9, 'e', 'c', 'h', 'o', ' ', 'h', 'i', '\n', 0}));
     EXPECT_THROW(Call("t_stuff_world"), HostError);
     EXPECT_NE(core.Output().find("Parm 0 not a client"), std::string::npos);
+
+    // A second slot that never connected: the line is dropped, not written into its empty buffer.
+    svs.maxclients = 2;
+    while (sv.kcvm.num_edicts <= 2) ED_Alloc();
+    EXPECT_NO_THROW(Call("t_stuff_empty_slot"));
+    EXPECT_EQ(svs.clients[1].reliable.cursize, 0);
 }
 
 TEST_F(ClientMessageBuiltinTest, SoundsAndParticlesAreQueuedForTheNextDatagram) {

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "core/message.h"
+#include "kit/map_builder.h"
+#include "server/level_spawn.h"
 #include "server/server.h"
 #include "server_level.h"
 #include "vm/edict.h"
@@ -17,6 +19,8 @@ builtin entity edict_num(float n) = 459;
 builtin void multicast(vector where, float set) = 82;
 builtin void te_explosion2(vector org, float color, float colorlength) = 427;
 builtin void te_lightning1(entity own, vector start, vector end) = 428;
+builtin void te_spike(vector org) = 419;
+builtin void te_explosion(vector org) = 421;
 builtin void te_gunshot(vector org, ...) = 418;
 builtin void te_particlerain(vector low, vector high, vector vel, float howmany, float color) = 409;
 builtin void te_bloodkx(vector org, float count) = 239;
@@ -34,7 +38,9 @@ func void t_all() { t_multicast(1); }
 func void t_nobody() { t_multicast(9); }
 func void t_one_world() { msg_entity = world; t_multicast(6); }
 func void t_explosion2() { te_explosion2(vec(1, 2, 3), 100, 8); }
-func void t_lightning() { te_lightning1(edict_num(1), vec(1, 0, 0), vec(0, 0, 1)); }
+func void t_lightning() { te_lightning1(edict_num(3), vec(8, 0, 0), vec(0, 0, 16)); }
+func void t_spike() { te_spike(vec(-768, 0, 64)); }
+func void t_explosion() { te_explosion(vec(-768, 0, 64)); }
 func void t_gunshot() { te_gunshot(vec(1, 2, 3), 5); }
 func void t_rain(float howmany) { te_particlerain(vec(0, 0, 0), vec(1, 1, 1), vec(0, 0, -1), howmany, 5); }
 func void t_rain_little() { t_rain(0.5); }
@@ -97,8 +103,9 @@ TEST_F(MessageBuiltinTest, TempEntitiesWriteTheirCodeAndFields) {
         std::string wire;
     } cases[] = {
         {"t_explosion2", std::string("\x17\x0c\x08\x00\x10\x00\x18\x00\x64\x08", 10)},
-        {"t_lightning", std::string("\x17\x05\x01\x00\x08\x00\x00\x00\x00\x00\x00\x00\x00\x00\x08\x00", 16)},
+        {"t_lightning", std::string("\x17\x05\x03\x00\x40\x00\x00\x00\x00\x00\x00\x00\x00\x00\x80\x00", 16)},
     };
+    while (sv.kcvm.num_edicts <= 3) ED_Alloc();  // entity 3 is in use
     for (const Case& c : cases) {
         SZ_Clear(&sv.shared_datagram);
         Call(c.function);
@@ -107,6 +114,45 @@ TEST_F(MessageBuiltinTest, TempEntitiesWriteTheirCodeAndFields) {
     // A gunshot goes by visibility, to each client that can see it; its count is not sent.
     Call("t_gunshot");
     EXPECT_EQ(Bytes(svs.clients[0].unreliable), std::string("\x17\x02\x08\x00\x10\x00\x18\x00", 8));
+}
+
+TEST_F(MessageBuiltinTest, ASpikeReachesTheRoomThatSeesItAndAnExplosionEveryRoom) {
+    kit::Map map;
+    map.textures.push_back(kit::FlatTexture("stone", 16, 16, 7));
+    kit::AddRoom(map.world, {-1024, -256, 0}, {-512, 256, 192}, 16, "stone");
+    kit::AddRoom(map.world, {512, -256, 0}, {1024, 256, 192}, 16, "stone");
+    dir.Write("ux1/maps/apart.bsp", kit::BuildMap(map, kit::MapVariant::v29, "apart").bsp);
+    svs.maxclients = 2;
+    SV_SpawnServer("apart");
+    sv.protocolflags = 0;
+    const float room_x[] = {-768, 768};
+    for (int i = 0; i < 2; ++i) {
+        svclient_t* client = &svs.clients[i];
+        client->active = 1;
+        client->unreliable = {true, false, client->unreliable_data, CLIENT_UNRELIABLE_SIZE, 0};
+        float* origin = ED_Vector(client->edict, FIELD_ORIGIN);
+        origin[0] = room_x[i];
+        origin[1] = 0;
+        origin[2] = 64;
+    }
+    const std::string at = std::string("\x00\xe8\x00\x00\x00\x02", 6);  // -768, 0, 64 in eighths
+    // What goes to everyone is written once, into the datagram every client's message takes a copy of.
+    const struct {
+        const char* function;
+        std::string near, far, everyone;
+    } cases[] = {
+        {"t_spike", std::string("\x17\x00", 2) + at, "", ""},
+        {"t_explosion", "", "", "\x17\x03" + at},
+    };
+    for (const auto& c : cases) {
+        SZ_Clear(&sv.shared_datagram);
+        Call(c.function);
+        EXPECT_EQ(Bytes(svs.clients[0].unreliable), c.near) << c.function;
+        EXPECT_EQ(Bytes(svs.clients[1].unreliable), c.far) << c.function;
+        EXPECT_EQ(Bytes(sv.shared_datagram), c.everyone) << c.function;
+        SZ_Clear(&svs.clients[0].unreliable);
+        SZ_Clear(&svs.clients[1].unreliable);
+    }
 }
 
 TEST_F(MessageBuiltinTest, RainGoesOnlyToClientsThatReadIt) {

@@ -7,9 +7,15 @@
 #include "builtin_fixture.h"
 #include "builtins/particle_builtins.h"
 #include "core/cvar.h"
+#include "core/errors.h"
+#include "core/host_state.h"
 #include "core/message.h"
+#include "effects/effect_pools.h"
 #include "effects/effect_sets.h"
+#include "effects/effect_types.h"
 #include "kit/map_builder.h"
+#include "models/model_table.h"
+#include "render/textures.h"
 #include "scene/client_state.h"
 #include "server/level_spawn.h"
 #include "server/particle_precache.h"
@@ -170,6 +176,92 @@ TEST_F(ClientEffects, AnnouncedNamesArePositiveAndTheProgramsOwnNegative) {
     EXPECT_EQ(PR_ClientEffectType(1), 5);
     EXPECT_EQ(PR_ClientEffectType(-1), cl.cskceffectprecache[1].index);
     for (int outside : {0, 2, 2048, -3, -2048}) EXPECT_EQ(PR_ClientEffectType(outside), -1) << outside;
+}
+
+// The client-side program plays effects at once through the scripted system: "puff" bursts 4 particles per
+// count, "streak" places one every 8 units along a trail.
+struct ClientPlayback : BuiltinTest {
+    ClientPlayback() {
+        dir.Write("ux1/particles/play.cfg",
+                  "r_part puff\n{\n texture x\n count 4\n die 9\n}\n"
+                  "r_part streak\n{\n texture x\n step 8\n die 9\n}\n");
+        host_dedicated = true;  // no textures without a device
+        PSys_RegisterCvarsAndCommands();
+        Mod_Init();
+        for (int i = 0; i < 256; ++i)
+            texmgr_palettes.standard[static_cast<size_t>(i)] = 0xFF000000u | static_cast<uint32_t>(i) * 0x010101u;
+        Cvar_Set("r_particledesc", "play");
+        PSys_Init();
+        cl = clientmapstate_t{};
+        static char announced[] = "puff";
+        cl.effectprecache[1] = {announced, PSys_FindType("puff")};
+        Load(R"(
+builtin entity edict_num(float n) = 459;
+builtin float particleeffectnum(string name) = 335;
+builtin void trailparticles(float effect, entity ent, vector start, vector end) = 336;
+builtin void trailparticles_swapped(entity ent, float effect, vector start, vector end) = 336;
+builtin void pointparticles(float effect, vector origin, ...) = 337;
+var float streak;
+var float puff;
+func void t_numbers() { puff = particleeffectnum("puff"); streak = particleeffectnum("streak"); }
+func void t_point_announced() { pointparticles(1, vec(1, 2, 3)); }
+func void t_point_local() { pointparticles(puff, vec(1, 2, 3)); }
+func void t_point_three() { pointparticles(puff, vec(1, 2, 3), vec(0, 0, 1), 3); }
+func void t_point_none() { pointparticles(puff, vec(1, 2, 3), vec(0, 0, 1), 0); }
+func void t_point_zero() { pointparticles(0, vec(1, 2, 3)); }
+func void t_trail() { trailparticles(streak, edict_num(2), vec(0, 0, 64), vec(64, 0, 64)); }
+func void t_trail_swapped() { trailparticles_swapped(edict_num(2), streak, vec(0, 0, 64), vec(64, 0, 64)); }
+func void t_trail_zero() { trailparticles(0, edict_num(40), vec(0, 0, 64), vec(64, 0, 64)); }
+func void t_trail_unused() { trailparticles(streak, edict_num(40), vec(0, 0, 64), vec(64, 0, 64)); }
+)",
+             KCVM_CLIENT);
+        test_vm.num_edicts = 3;
+        Call("t_numbers");
+    }
+    ~ClientPlayback() override {
+        Cvar_Set("r_particledesc", "classic");
+        PSys_Init();
+        host_dedicated = false;
+    }
+    static int Particles(const char* name) {
+        int n = 0;
+        for (const partparticle_t* p = PSys_Type(PSys_FindType(name)).particles; p; p = p->next) ++n;
+        return n;
+    }
+};
+
+TEST_F(ClientPlayback, PointAndTrailEffectsPlayAtOnce) {
+    ASSERT_GE(PSys_FindType("streak"), 0);
+    EXPECT_EQ(Float("puff"), 1);  // the server's name comes first
+    EXPECT_EQ(Float("streak"), -1);
+    const struct {
+        const char* function;
+        int puffs;
+        int streaks;
+    } cases[] = {
+        {"t_point_announced", 4, 0}, {"t_point_local", 4, 0}, {"t_point_three", 12, 0},  {"t_point_none", 0, 0},
+        {"t_point_zero", 0, 0},      {"t_trail", 0, 8},       {"t_trail_swapped", 0, 8}, {"t_trail_zero", 0, 0},
+    };
+    for (const auto& c : cases) {
+        const int puffs = Particles("puff"), streaks = Particles("streak");
+        Call(c.function);
+        EXPECT_EQ(Particles("puff") - puffs, c.puffs) << c.function;
+        EXPECT_EQ(Particles("streak") - streaks, c.streaks) << c.function;
+    }
+    const partparticle_t* p = PSys_Type(PSys_FindType("puff")).particles;
+    ASSERT_NE(p, nullptr);
+    EXPECT_FLOAT_EQ(p->origin[0], 1);
+    EXPECT_FLOAT_EQ(p->origin[2], 3);
+}
+
+TEST_F(ClientPlayback, ATrailOfAnUnusedEntityIsAHostError) {
+    try {
+        Call("t_trail_unused");
+        ADD_FAILURE() << "no host error";
+    } catch (const HostError& e) {
+        EXPECT_STREQ(e.what(), "NUM_FOR_EDICT: bad pointer");
+    }
+    EXPECT_EQ(Particles("streak"), 0);
 }
 
 }  // namespace

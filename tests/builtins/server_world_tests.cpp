@@ -13,7 +13,9 @@
 #include "core/hunk.h"
 #include "kit/map_builder.h"
 #include "kit/script_compiler.h"
+#include "models/model.h"
 #include "models/model_table.h"
+#include "models/visibility.h"
 #include "server/level_spawn.h"
 #include "server/server.h"
 #include "server/server_cvars.h"
@@ -29,6 +31,7 @@ builtin void setorigin(entity e, vector o) = 2;
 builtin void setmodel(entity e, string m) = 3;
 builtin void setsize(entity e, vector low, vector high) = 4;
 builtin entity spawn() = 14;
+builtin entity checkclient() = 17;
 builtin string precache_sound(string s) = 19;
 builtin string precache_model(string s) = 20;
 builtin string ftos(float f) = 26;
@@ -115,6 +118,9 @@ func void t_drop_outside() {
 }
 func void t_backwards() { made = spawn(); setsize(made, vec(0, 0, 8), vec(0, 0, 4)); }
 func void t_bad_string() { precache_model(" x"); }
+var entity skewed;
+func void t_touch_skewed() { touchtriggers(skewed); }
+func void t_touch_skewed_self() { self = skewed; touchtriggers(); }
 func void t_unlisted_model() { made = spawn(); setmodel(made, "progs/other.mdl"); }
 func void t_unlisted_third() { made = spawn(); setmodel(made, "progs/third.mdl"); }
 func void t_static() {
@@ -165,6 +171,11 @@ func void t_toss_through() {
 }
 func void t_toss_fast() { made = spawn(); made.velocity = vec(5000, 0, 0); tracetoss(made, made); }
 func void t_toss_world() { tracetoss(world, world); }
+func void t_toss_nan() {
+    made = spawn(); setsize(made, vec(-4, -4, -4), vec(4, 4, 4)); setorigin(made, vec(100, 0, 150));
+    made.velocity = vec(0, 0, 0) / 0;
+    tracetoss(made, world);
+}
 func void SetNewParms() {}
 func void ClientDisconnect() {}
 func void t_bot() {
@@ -189,6 +200,9 @@ func void t_touch() {
     touchtriggers(e2, vec(50, 50, 52));
     made = self;
 }
+func void t_check(vector at) { e1 = spawn(); setorigin(e1, at); self = e1; found = checkclient(); }
+func void t_check_inside() { t_check(vec(-100, 0, 50)); }
+func void t_check_outside() { t_check(vec(0, 0, 5000)); }
 func void t_pvs() {
     e1 = spawn(); setmodel(e1, "progs/torch.mdl"); setorigin(e1, vec(100, 100, 20));
     e2 = spawn();
@@ -260,6 +274,7 @@ func void t_copy() {
     found = findradius(vec(40, 0, 20), 2);
 }
 func void t_copy_free() { e1 = spawn(); e2 = spawn(); remove(e2); made = copyentity(e1, e2); }
+func void t_late_sound() { precache_sound("misc/late.wav"); }
 func void t_ambient() {
     ambientsound(vec(4, 5, 6), "misc/hum.wav", 0.5, 3);
     ambientsound(vec(4, 5, 6), "misc/none.wav", 1, 1);
@@ -286,6 +301,26 @@ TEST_F(ServerBuiltinTest, PrecachesFillTheListsOnceEachWithTheirOwnCopies) {
     for (int i = 0; i < PR_TEMPSTRING_COUNT; ++i) PR_GetTempString()[0] = 'x';
     EXPECT_STREQ(sv.sound_precache[2], "12");
     EXPECT_STREQ(sv.lightstyles[2], "345");
+}
+
+TEST_F(ServerBuiltinTest, ASoundPrecachedDuringPlayIsAnnouncedToClientsWithExtensions) {
+    ASSERT_EQ(sv.server_phase, SERVER_ACTIVE);
+    sv.sound_precache[2] = nullptr;  // the level listed one sound
+    const uint32_t ext2[] = {PEXT2_REPLACEMENTDELTAS, 0};
+    for (int i = 0; i < 2; ++i) {
+        svclient_t* client = &svs.clients[i];
+        client->active = 1;
+        client->ext2_flags = ext2[i];
+        client->reliable = {true, false, client->reliable_data, CLIENT_RELIABLE_SIZE, 0};
+    }
+    svs.maxclients = 2;
+    EXPECT_TRUE(Contains(Call("t_late_sound"),
+                         "PF_precache_sound(\"misc/late.wav\"): Precache should only be done in spawn functions"));
+    EXPECT_STREQ(sv.sound_precache[2], "misc/late.wav");
+    const sizebuf_t& with = svs.clients[0].reliable;
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(with.data), static_cast<size_t>(with.cursize)),
+              std::string("\x36\x02\x80misc/late.wav\0", 17));
+    EXPECT_EQ(svs.clients[1].reliable.cursize, 0);
 }
 
 TEST_F(ServerBuiltinTest, LightStylesSetTheirPatternAndRefuseOutOfRange) {
@@ -332,7 +367,10 @@ TEST_F(ServerBuiltinTest, BadArgumentsEndTheRunWithTheirError) {
     const Case cases[] = {
         {"t_backwards", "backwards mins/maxs"},
         {"t_bad_string", "Bad string"},
+        {"t_touch_skewed", "bad entity value 3"},
+        {"t_touch_skewed_self", "bad entity value 3"},
     };
+    Global("skewed")->i = 3;  // not a multiple of the edict size
     for (const Case& c : cases) {
         EXPECT_THROW(Call(c.function), HostError) << c.function;
         EXPECT_TRUE(Contains(core.Output(), c.message)) << c.function;
@@ -467,7 +505,7 @@ TEST_F(ServerBuiltinTest, TraceboxSweepsItsBox) {
     EXPECT_EQ(Global("trace_fraction")->f, 1);
     EXPECT_EQ(Global("trace_ent")->i, 0);
     EXPECT_TRUE(Contains(Call("t_box_nan"), "NAN in traceline:\n"));
-    EXPECT_EQ(sv.kcvm.globals[OFS_PARM0].f, 0);  // the script sees the origin it was traced from
+    EXPECT_EQ(sv.kcvm.globals[GLOBAL_PARM0].f, 0);  // the script sees the origin it was traced from
 }
 
 TEST_F(ServerBuiltinTest, TracetossFliesUnderGravityUntilItHitsSomething) {
@@ -484,6 +522,11 @@ TEST_F(ServerBuiltinTest, TracetossFliesUnderGravityUntilItHitsSomething) {
     Call("t_toss_fast");
     EXPECT_EQ(ED_Float(Made(), FIELD_VELOCITY), 2000);  // clamped by physics' own check
     EXPECT_TRUE(Contains(Call("t_toss_world"), "tracetoss: can not use world entity\n"));
+    // A velocity of no numbers flies as the repaired one: straight down onto the floor.
+    EXPECT_TRUE(Contains(Call("t_toss_nan"), "Got a NaN velocity"));
+    for (int c = 0; c < 3; ++c) EXPECT_EQ(ED_Float(Made(), FIELD_VELOCITY + c), 0) << c;
+    EXPECT_EQ(Global("trace_endpos")[0].f, 100);
+    EXPECT_EQ(Global("trace_endpos")[2].f, 4.03125f);
 }
 
 TEST_F(ServerBuiltinTest, TouchtriggersRunsTheTouchesOfWhatTheEntityNowOverlaps) {
@@ -499,6 +542,24 @@ TEST_F(ServerBuiltinTest, TouchtriggersRunsTheTouchesOfWhatTheEntityNowOverlaps)
 TEST_F(ServerBuiltinTest, CheckpvsSeesOnlyEntitiesThatTouchALeaf) {
     Call("t_pvs");
     EXPECT_EQ(Global("result")->f, 10);
+}
+
+// The player in edict 1 stands in the room; a monster in the room sees it, one outside the map (leaf 0) does not.
+TEST_F(ServerBuiltinTest, CheckclientFindsThePlayerOnlyFromWhereItCanBeSeen) {
+    edict_t* player = EDICT_NUM(1);
+    player->free = 0;
+    ED_Float(player, FIELD_HEALTH) = 100;
+    ED_Float(player, FIELD_ORIGIN) = 100;
+    ED_Float(player, FIELD_ORIGIN + 2) = 50;
+    const struct {
+        const char* function;
+        int found;
+    } cases[] = {{"t_check_inside", EDICT_TO_PROG(player)}, {"t_check_outside", 0}};
+    ASSERT_EQ(Mod_PointInLeaf({{0, 0, 5000}}, sv.kcvm.worldmodel), sv.kcvm.worldmodel->leaflist);
+    for (const auto& c : cases) {
+        Call(c.function);
+        EXPECT_EQ(Global("found")->i, c.found) << c.function;
+    }
 }
 
 svclient_t* served = nullptr;

@@ -5,6 +5,7 @@
 #include "client/connection.h"
 #include "client/effect_messages.h"
 #include "client_fixture.h"
+#include "core/console.h"
 #include "core/message.h"
 #include "scene/client_state.h"
 #include "scene/light_styles.h"
@@ -47,6 +48,25 @@ TEST(ServerInfo, NamesTheNegotiatedProtocolAndSetsTheMapUp) {
         }
         EXPECT_EQ(cl.awaitingreset, 1);
         EXPECT_EQ(cl.effectnamesready, c.extensions2 ? 1 : 0);
+    }
+}
+
+// The bar above the level name is at most 40 characters, with a line end of its own when the console is wider.
+TEST(ServerInfo, TheBannerBarFitsTheConsoleWidth) {
+    const struct {
+        int linewidth;
+        std::string bar;
+    } cases[] = {
+        {20, "\x1D" + std::string(18, '\x1E') + "\x1F"},
+        {40, "\x1D" + std::string(38, '\x1E') + "\x1F"},
+        {78, "\x1D" + std::string(38, '\x1E') + "\x1F\n"},
+    };
+    ClientFixture client;
+    for (const auto& c : cases) {
+        con_linewidth = c.linewidth;
+        client.core.Output();
+        EXPECT_EQ(client.Parse(ClientFixture::ServerInfo(15, 0, 0).bytes), "");
+        EXPECT_NE(client.core.Output().find("\n" + c.bar + "\n\x02The Box\n"), std::string::npos) << c.linewidth;
     }
 }
 

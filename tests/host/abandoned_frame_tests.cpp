@@ -11,6 +11,7 @@
 #include "core/host_state.h"
 #include "core/hunk.h"
 #include "host/host.h"
+#include "local_host.h"
 #include "render/frame.h"
 #include "render/scene_pass.h"
 #include "render/vulkan_harness.h"
@@ -18,24 +19,9 @@
 namespace {
 
 // The host's memory, commands and cvars over the real renderer.
-struct HostOnScreen {
-    HostOnScreen() : memory(16 << 20) {
-        static char program[] = "halvern";
-        static char* argv[] = {program, nullptr};
-        static hostparms_t parms = {};
-        parms.argc = 1;
-        parms.argv = argv;
-        host_parms = &parms;
-        COM_InitCommandLine(1, argv);
-        Memory_Init(memory.data(), static_cast<int>(memory.size()));
-        Cbuf_Init();
-        Cmd_Init();
-        Cvar_Init();
-        Host_InitLocal();
-        harness.Start(320, 240);
-    }
+struct HostOnScreen : LocalHost {
+    HostOnScreen() { harness.Start(320, 240); }
     VulkanHarness harness;
-    std::vector<unsigned char> memory;
 };
 
 // A script drawing the HUD fails: before the swapchain image is acquired, or after.

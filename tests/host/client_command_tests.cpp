@@ -9,8 +9,6 @@
 #include "core/cmd.h"
 #include "core/protocol.h"
 #include "dedicated_host.h"
-#include "kit/map_builder.h"
-#include "kit/script_compiler.h"
 #include "server/clients.h"
 #include "server/player_commands.h"
 #include "server/server.h"
@@ -34,12 +32,7 @@ func void ClientKill() { kills += 1; }
 
 struct SignonCommand : testing::Test, DedicatedHost {
     void SetUp() override {
-        kit::Map map;
-        map.textures.push_back(kit::FlatTexture("stone", 16, 16, 7));
-        kit::AddRoom(map.world, {-128, -128, 0}, {128, 128, 128}, 16, "stone");
-        scratch.Write("ux1/gfx.wad", std::string("WAD2\0\0\0\0\x0c\0\0\0", 12));
-        scratch.Write("ux1/maps/keep1.bsp", kit::BuildMap(map, kit::MapVariant::v29, "keep1").bsp);
-        scratch.Write("ux1/progs.dat", kit::ProgsFromScript(PROGRAM));
+        WriteGame(StoneRoom(), PROGRAM);
         Start("4");
         Console("map keep1\n");
         ActiveKCVM active(&sv.kcvm);

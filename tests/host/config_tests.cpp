@@ -14,6 +14,7 @@
 #include "core/host_state.h"
 #include "core/hunk.h"
 #include "host/host.h"
+#include "local_host.h"
 #include "support/scratch_dir.h"
 
 namespace {
@@ -23,26 +24,13 @@ cvar_t beta = {"beta", "2", CVAR_NONE};
 cvar_t zeta = {"zeta", "1", CVAR_ARCHIVE};
 
 // A client host that has finished starting, writing into a scratch game directory.
-struct Client {
-    Client() : memory(16 << 20) {
-        static char program[] = "halvern";
-        static char* argv[] = {program, nullptr};
-        static hostparms_t parms = {};
-        parms.argc = 1;
-        parms.argv = argv;
-        host_parms = &parms;
-        COM_InitCommandLine(1, argv);
-        Memory_Init(memory.data(), static_cast<int>(memory.size()));
-        Cbuf_Init();
-        Cmd_Init();
-        Cvar_Init();
-        Host_InitLocal();
+struct Client : LocalHost {
+    Client() {
         for (cvar_t* var : {&zeta, &alpha, &beta}) Cvar_RegisterVariable(var);
         std::snprintf(com_gamedir, sizeof(com_gamedir), "%s", scratch.path.c_str());
         host_dedicated = false;
         host_initialized = true;
     }
-    std::vector<unsigned char> memory;
     ScratchDir scratch;
 };
 

@@ -11,10 +11,24 @@
 #include "core/host_state.h"
 #include "core/hunk.h"
 #include "host/host.h"
+#include "kit/script_compiler.h"
 #include "models/model_table.h"
 #include "server/server.h"
 #include "server/server_cvars.h"
 #include "vm/kcvm.h"
+
+kit::Map DedicatedHost::StoneRoom() {
+    kit::Map map;
+    map.textures.push_back(kit::FlatTexture("stone", 16, 16, 7));
+    kit::AddRoom(map.world, {-128, -128, 0}, {128, 128, 128}, 16, "stone");
+    return map;
+}
+
+void DedicatedHost::WriteGame(const kit::Map& map, std::string_view program) {
+    scratch.Write("ux1/gfx.wad", std::string("WAD2\0\0\0\0\x0c\0\0\0", 12));
+    scratch.Write("ux1/maps/keep1.bsp", kit::BuildMap(map, kit::MapVariant::v29, "keep1").bsp);
+    scratch.Write("ux1/progs.dat", kit::ProgsFromScript(program));
+}
 
 void DedicatedHost::Start(const char* slots) {
     basedir = scratch.path.string();

@@ -3,11 +3,17 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "kit/map_builder.h"
 #include "support/scratch_dir.h"
 
 struct DedicatedHost {
+    // The room most tests play in: 256 units square and 128 high, walls of one stone texture.
+    static kit::Map StoneRoom();
+    // Writes a game of one map, keep1, its empty graphics file and the program compiled from `program`.
+    void WriteGame(const kit::Map& map, std::string_view program);
     // Starts with `-basedir <scratch> -dedicated [slots]`; the game files must be written before.
     void Start(const char* slots = nullptr);
     ~DedicatedHost();

@@ -18,6 +18,7 @@
 #include "core/host_state.h"
 #include "core/hunk.h"
 #include "host/host.h"
+#include "local_host.h"
 #include "scene/client_state.h"
 #include "vm/kcvm.h"
 
@@ -27,25 +28,12 @@ constexpr float TICK = 1.0f / 72.0f;
 
 int screen_updates = 0;
 
-// The host's memory, commands and cvars, as start-up leaves them, without files or a console.
-struct Host {
-    Host() : memory(16 << 20) {
-        static char program[] = "halvern";
-        static char* argv[] = {program, nullptr};
-        static hostparms_t parms = {};
-        parms.argc = 1;
-        parms.argv = argv;
-        host_parms = &parms;
-        COM_InitCommandLine(1, argv);
-        Memory_Init(memory.data(), static_cast<int>(memory.size()));
-        Cbuf_Init();
-        Cmd_Init();
-        Cvar_Init();
-        Host_InitLocal();
+// The host, with its screen updates counted.
+struct Host : LocalHost {
+    Host() {
         screen_updates = 0;
         core_hooks.UpdateScreen = [] { ++screen_updates; };
     }
-    std::vector<unsigned char> memory;
 };
 
 // Network ticks run by one frame of that length.
@@ -309,4 +297,17 @@ TEST(Frame, TheSoundSystemFollowsTheClientsViewEntity) {
         Host_FrameBody(0.1);
         EXPECT_EQ(sound_viewentity, entity);
     }
+}
+
+TEST(Frame, ServerProfileReportsOnceEveryThousandFrames) {
+    Host host;
+    Execute("serverprofile 1\n");
+    testing::internal::CaptureStdout();
+    for (int i = 0; i < 999; ++i) Host_Frame(0.02);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    testing::internal::CaptureStdout();
+    Host_Frame(0.02);
+    const std::string report = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(report.rfind("serverprofile:  0 clients ", 0), 0u) << report;
+    Execute("serverprofile 0\n");
 }

@@ -9,7 +9,6 @@
 #include "dedicated_host.h"
 #include "kit/alias_model.h"
 #include "kit/map_builder.h"
-#include "kit/script_compiler.h"
 #include "scene/client_state.h"
 #include "server/clients.h"
 #include "server/server.h"
@@ -40,15 +39,12 @@ kit::AliasModel TenFrames() {
 
 struct InfoCommand : testing::Test, DedicatedHost {
     void SetUp() override {
-        kit::Map map;
-        map.textures.push_back(kit::FlatTexture("stone", 16, 16, 7));
-        kit::AddRoom(map.world, {-128, -128, 0}, {128, 128, 128}, 16, "stone");
+        kit::Map map = StoneRoom();
         map.entities.push_back({{{"classname", "info_player_start"}, {"origin", "0 0 24"}}});
-        scratch.Write("ux1/gfx.wad", std::string("WAD2\0\0\0\0\x0c\0\0\0", 12));
-        scratch.Write("ux1/maps/keep1.bsp", kit::BuildMap(map, kit::MapVariant::v29, "keep1").bsp);
+        WriteGame(map,
+                  "func void SetNewParms() {}\n"
+                  "func void info_player_start() {}\n");
         scratch.Write("ux1/progs/ten.mdl", kit::AliasModelFile(TenFrames()));
-        scratch.Write("ux1/progs.dat", kit::ProgsFromScript("func void SetNewParms() {}\n"
-                                                            "func void info_player_start() {}\n"));
         Start("4");
         Host_BuildMapList();
     }

@@ -8,7 +8,7 @@
 #include "dedicated_host.h"
 #include "host/host.h"
 #include "kit/map_builder.h"
-#include "kit/script_compiler.h"
+#include "models/model.h"
 #include "server/clients.h"
 #include "server/server.h"
 #include "vm/kcvm.h"
@@ -19,21 +19,18 @@ namespace {
 // entities it spawns.
 struct MapCommand : testing::Test, DedicatedHost {
     void SetUp() override {
-        kit::Map map;
-        map.textures.push_back(kit::FlatTexture("stone", 16, 16, 7));
-        kit::AddRoom(map.world, {-128, -128, 0}, {128, 128, 128}, 16, "stone");
+        kit::Map map = StoneRoom();
         map.lights.push_back({{0, 0, 64}, 200});
         map.entities.push_back({{{"classname", "info_player_start"}, {"origin", "0 0 24"}}});
-        scratch.Write("ux1/gfx.wad", std::string("WAD2\0\0\0\0\x0c\0\0\0", 12));
-        scratch.Write("ux1/maps/keep1.bsp", kit::BuildMap(map, kit::MapVariant::v29, "keep1").bsp);
-        scratch.Write("ux1/progs.dat", kit::ProgsFromScript("var float spawned;\n"
-                                                            "func void worldspawn() { spawned += 1; }\n"
-                                                            "func void info_player_start() { spawned += 1; }\n"
-                                                            "var float parm17;\n"
-                                                            "var float changes;\n"
-                                                            "func void SetChangeParms() {\n"
-                                                            "    changes += 1; parm1 = 7; parm17 = 3;\n"
-                                                            "}\n"));
+        WriteGame(map,
+                  "var float spawned;\n"
+                  "func void worldspawn() { spawned += 1; }\n"
+                  "func void info_player_start() { spawned += 1; }\n"
+                  "var float parm17;\n"
+                  "var float changes;\n"
+                  "func void SetChangeParms() {\n"
+                  "    changes += 1; parm1 = 7; parm17 = 3;\n"
+                  "}\n");
         Start();
     }
 };
@@ -125,3 +122,21 @@ TEST_F(MapCommand, RandmapQueuesOnlyNamesThatStayInTheirQuotes) {
 }
 
 }  // namespace
+
+// A map without visibility of its own takes its rows from maps/NAME.vis, but only as the server's own map.
+TEST_F(MapCommand, TheServersMapReadsItsExternalVisibility) {
+    kit::Map map;
+    map.textures.push_back(kit::FlatTexture("stone", 16, 16, 7));
+    kit::AddRoom(map.world, {-128, -128, 0}, {128, 128, 128}, 16, "stone");
+    map.lights.push_back({{0, 0, 64}, 200});
+    map.entities.push_back({{{"classname", "info_player_start"}, {"origin", "0 0 24"}}});
+    const kit::Bytes vis = kit::BuildMap(map, kit::MapVariant::v29, "keep2").vis;
+    map.visibility = false;
+    scratch.Write("ux1/maps/keep2.bsp", kit::BuildMap(map, kit::MapVariant::v29, "keep2").bsp);
+    scratch.Write("ux1/maps/keep2.vis", vis);
+    Host_LinkModelsToServer();
+
+    Console("map keep2\n");
+    ASSERT_EQ(sv.active, 1);
+    EXPECT_NE(sv.models[1]->visrows, nullptr);
+}

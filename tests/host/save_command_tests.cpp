@@ -13,7 +13,6 @@
 #include "core/console.h"
 #include "dedicated_host.h"
 #include "kit/map_builder.h"
-#include "kit/script_compiler.h"
 #include "server/savegame.h"
 #include "server/server.h"
 #include "vm/edict.h"
@@ -47,13 +46,9 @@ func void info_player_start() { self.health = 42.5; }
 
 struct SaveCommand : testing::Test, DedicatedHost {
     void SetUp() override {
-        kit::Map map;
-        map.textures.push_back(kit::FlatTexture("stone", 16, 16, 7));
-        kit::AddRoom(map.world, {-128, -128, 0}, {128, 128, 128}, 16, "stone");
+        kit::Map map = StoneRoom();
         map.entities.push_back({{{"classname", "info_player_start"}, {"origin", "0 0 24"}}});
-        scratch.Write("ux1/gfx.wad", std::string("WAD2\0\0\0\0\x0c\0\0\0", 12));
-        scratch.Write("ux1/maps/keep1.bsp", kit::BuildMap(map, kit::MapVariant::v29, "keep1").bsp);
-        scratch.Write("ux1/progs.dat", kit::ProgsFromScript(PROGRAM));
+        WriteGame(map, PROGRAM);
         Start("1");
         Console("map keep1\n");
     }

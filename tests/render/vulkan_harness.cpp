@@ -5,17 +5,15 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <dlfcn.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
-#include <filesystem>
 #include <stdexcept>
 #include <string>
-#include <thread>
 
 #include "render/device.h"
 #include "render/frame.h"
@@ -43,18 +41,26 @@ extern "C" const char* __lsan_default_suppressions() {
 
 VulkanHarness::VulkanHarness() {
     PinDriverLibraries();
-    const int display = 200 + static_cast<int>(getpid() % 700);
-    const std::string name = ":" + std::to_string(display);
-    const std::string socket = "/tmp/.X11-unix/X" + std::to_string(display);
+    // The X server picks a display that no other holds and writes its number to the pipe, so that tests running
+    // side by side never share one.
+    int ready[2];
+    if (pipe(ready) != 0) throw std::runtime_error("pipe failed");
     xserver = fork();
     if (xserver == 0) {
         prctl(PR_SET_PDEATHSIG, SIGTERM);  // a crashed test must not leave its X server behind
-        execlp("Xvfb", "Xvfb", name.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp", nullptr);
+        close(ready[0]);
+        const std::string fd = std::to_string(ready[1]);
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp", nullptr);
         _exit(127);
     }
-    for (int i = 0; i < 200 && !std::filesystem::exists(socket); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    if (!std::filesystem::exists(socket)) throw std::runtime_error("Xvfb did not start");
+    close(ready[1]);
+    std::string number;
+    char c;
+    for (pollfd p = {ready[0], POLLIN, 0}; poll(&p, 1, 20000) > 0 && read(ready[0], &c, 1) == 1 && c != '\n';)
+        number += c;
+    close(ready[0]);
+    if (number.empty()) throw std::runtime_error("Xvfb did not start");
+    const std::string name = ":" + number;
 
     scratch.Write("vk_layer_settings.txt",
                   "khronos_validation.debug_action = VK_DBG_LAYER_ACTION_LOG_MSG\n"

@@ -300,7 +300,7 @@ func void relink_chained() {
 )";
 
 void RelinkWithTouches() {
-    SV_LinkEdict(PR_CheckedEdict(pr_globals[OFS_PARM0].i), true);
+    SV_LinkEdict(PR_CheckedEdict(pr_globals[GLOBAL_PARM0].i), true);
 }
 
 uint32_t* claimed = nullptr;

@@ -145,10 +145,10 @@ TEST_F(MonsterTest, MoveToGoalDoesNothingInMidAir) {
     edict_t* goal = Spawn({{150, 150, 24}}, MONSTER_MINS, MONSTER_MAXS, SOLID_SLIDEBOX);
     ED_Int(monster, FIELD_GOALENTITY) = EDICT_TO_PROG(goal);
     pr_globals[GLOBAL_SELF].i = EDICT_TO_PROG(monster);
-    pr_globals[OFS_PARM0].f = 12;
-    pr_globals[OFS_RETURN].f = 5;
+    pr_globals[GLOBAL_PARM0].f = 12;
+    pr_globals[GLOBAL_RETURN].f = 5;
     SV_MoveToGoal();
-    EXPECT_EQ(pr_globals[OFS_RETURN].f, 0);
+    EXPECT_EQ(pr_globals[GLOBAL_RETURN].f, 0);
     EXPECT_EQ(ED_Vec(monster, FIELD_ORIGIN), (vec3_t{{-150, 150, 100}}));
 }
 
@@ -161,7 +161,7 @@ TEST_F(MonsterTest, AChasingMonsterGetsNearerItsGoal) {
     ED_Float(monster, FIELD_YAW_SPEED) = 360;
     pr_globals[GLOBAL_SELF].i = EDICT_TO_PROG(monster);
     for (int step = 0; step < 60; ++step) {
-        pr_globals[OFS_PARM0].f = 12;
+        pr_globals[GLOBAL_PARM0].f = 12;
         SV_MoveToGoal();
     }
     const vec3_t delta = ED_Vec(goal, FIELD_ORIGIN) - ED_Vec(monster, FIELD_ORIGIN);

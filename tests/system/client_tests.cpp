@@ -196,3 +196,19 @@ TEST(Client, TheStatusBarShowsThePlayersHealthInTheGame) {
     EXPECT_EQ(WaitForExit(run), 0) << run.text;
     EXPECT_EQ(client.harness.Stop(), "");
 }
+
+// The default bindings' quick save and quick load: the client joins the level that the load restores.
+TEST(Client, AQuickLoadJoinsTheRestoredLevel) {
+    ClientGame client;
+    runninghalvern_t run = client.Start({"+bind", "F11", "\"toggleconsole; quit\"", "+map", "start"});
+    ASSERT_TRUE(WaitForOutput(run, "entered the game\n", 120)) << run.text;
+    ASSERT_EQ(std::system("xdotool mousemove 640 512 && xdotool key F6"), 0);
+    ASSERT_TRUE(WaitForOutput(run, "done.\n")) << run.text;
+    ASSERT_EQ(std::system("xdotool mousemove 640 512 && xdotool key F9"), 0);
+    ASSERT_TRUE(WaitForOutput(run, "Loading game from")) << run.text;
+    run.text.erase(0, run.text.find("Loading game from"));
+    EXPECT_TRUE(WaitForOutput(run, "Using protocol", 60)) << run.text;
+    ASSERT_EQ(std::system("xdotool key F11"), 0);
+    EXPECT_EQ(WaitForExit(run), 0) << run.text;
+    EXPECT_EQ(client.harness.Stop(), "");
+}

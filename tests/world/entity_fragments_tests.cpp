@@ -66,7 +66,7 @@ struct FragmentsTest : ::testing::Test {
     model_t replaced = {};
 };
 
-int Count(const entityfragment_t* list) {
+int Count(const efrag_t* list) {
     int n = 0;
     for (; list; list = list->leafnext) ++n;
     return n;
@@ -128,12 +128,12 @@ TEST_F(FragmentsTest, AFullListTakesNoMore) {
 
 TEST_F(FragmentsTest, FragmentsComeFromTheHunk128AtATime) {
     const int start = Hunk_LowMark();
-    entityfragment_t* first = R_AllocEfrag();
+    efrag_t* first = R_AllocEfrag();
     const int oneblock = Hunk_LowMark();
     EXPECT_GE(oneblock - start, 2048);
-    entityfragment_t* previous = first;
+    efrag_t* previous = first;
     for (int i = 1; i < 128; ++i) {
-        entityfragment_t* next = R_AllocEfrag();
+        efrag_t* next = R_AllocEfrag();
         EXPECT_EQ(next, previous + 1);
         EXPECT_EQ(next->leafnext, nullptr);
         previous = next;

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "models/model.h"
 #include "scene/client_state.h"
 #include "scene/dynamic_lights.h"
 #include "scene/light_styles.h"
@@ -97,6 +98,48 @@ TEST(Lightmaps, ADynamicLightRaisesTheTexelsBelowItAndLeavesNothingWhenItDies) {
         const std::string what = "step " + std::to_string(n++);
         ExpectColour(shot, 160, 120, {shown(s.centre), shown(s.centre), shown(s.centre)}, what);
         ExpectColour(shot, 160, 69, {shown(s.neighbour), shown(s.neighbour), shown(s.neighbour)}, what);
+    }
+    EXPECT_EQ(scene.Stop(), "");
+}
+
+TEST(Lightmaps, BothPathsGiveTheSameTexelsOnAFaceOfFourStyles) {
+    // Three coloured lights of styles 1-3 close to the east wall, beside the ambient light of style 0.
+    const std::vector<kit::Light> lights = {{{100, -40, 64}, 150, {1, 0.6, 0.3}, 1, ""},
+                                            {{100, 0, 64}, 150, {0.5, 0.7, 1}, 2, ""},
+                                            {{100, 40, 64}, 150, {1, 1, 1}, 3, ""}};
+    WorldScene scene(320, 240, BoxRoom(false, true, {}, lights));
+    scene.LoadMap("box");
+    bool fourstyles = false;
+    for (int i = 0; i < cl.worldmodel->surfacecount; ++i) fourstyles |= cl.worldmodel->surfacelist[i].styles[3] != 255;
+    ASSERT_TRUE(fourstyles);
+    scene.Run("r_lightmap 1\n");
+    scene.Look({{0, 0, 64}}, {{0, 0, 0}});
+    // Steady letters, then ramps caught half-way between two letters, where only the GPU path could blend them.
+    const struct {
+        double time;
+        const char* settings;
+        const char* patterns[4];
+    } cases[] = {
+        {1, "r_lerplightstyles 1", {"m", "c", "q", "k"}},
+        {1, "r_lerplightstyles 1", {"m", "z", "z", "z"}},
+        {1.05, "r_lerplightstyles 0", {"m", "lmnop", "ghijk", "mmdmf"}},
+    };
+    std::vector<std::array<int, 3>> previous;
+    for (const auto& c : cases) {
+        cl.time = c.time;
+        scene.Run((std::string(c.settings) + "\n").c_str());
+        for (int style = 0; style < 4; ++style) CL_SetLightStylePattern(&cl_lightstyle[style], c.patterns[style]);
+        std::vector<std::array<int, 3>> paths[2];
+        for (int gpu = 0; gpu < 2; ++gpu) {
+            scene.Run(gpu ? "r_gpulightmapupdate 1\n" : "r_gpulightmapupdate 0\n");
+            scene.Shot();
+            const shot_t shot = scene.Shot();
+            for (unsigned y = 40; y < 200; y += 8)
+                for (unsigned x = 40; x < 280; x += 8) paths[gpu].push_back(shot.At(x, y));
+        }
+        EXPECT_EQ(paths[0], paths[1]) << c.patterns[1];
+        EXPECT_NE(paths[0], previous) << c.patterns[1];
+        previous = paths[0];
     }
     EXPECT_EQ(scene.Stop(), "");
 }

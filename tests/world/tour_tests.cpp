@@ -69,6 +69,10 @@ TEST(Tour, TheSampleMapGivesNoValidationMessageOnEveryPath) {
     scene.Shot();
     cl.paused = 0;
     scene.Shot();
+    // A map change away and back: every per-map buffer and texture is rebuilt twice.
+    scene.LoadMap("level1_1");
+    scene.Look({{160, -160, 46}}, {{0, 0, 0}});
+    EXPECT_EQ(scene.Shot().width, 640u) << "level1_1";
     scene.LoadMap("start");
     scene.Look(tour[0].origin, tour[0].angles);
     scene.Shot();

@@ -54,9 +54,11 @@ void DrawFrame() {
 
 }  // namespace
 
-std::vector<kit::PackEntry> BoxRoom(bool sky, bool lit, const kit::EntityKeys& worldkeys) {
+std::vector<kit::PackEntry> BoxRoom(bool sky, bool lit, const kit::EntityKeys& worldkeys,
+                                    const std::vector<kit::Light>& lights) {
     kit::Map map;
     map.world_keys = worldkeys;
+    map.lights = lights;
     const char* name = sky ? "sky1" : "wall";
     kit::Texture texture = kit::FlatTexture(name, sky ? 256 : 16, sky ? 128 : 16, 1);
     map.textures.push_back(texture);

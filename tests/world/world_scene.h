@@ -50,7 +50,8 @@ void CopySampleGame(VulkanHarness& harness);
 
 // A closed room from (-128, -128, 0) to (128, 128, 128) as maps/box.bsp, every face of palette index 1, lit only by
 // an ambient 128 in style 0, with a palette in which index 1 is (200, 100, 50). `sky` gives every face the sky
-// texture instead; `lit` false leaves the map without light data.
-std::vector<kit::PackEntry> BoxRoom(bool sky = false, bool lit = true, const kit::EntityKeys& worldkeys = {});
+// texture instead; `lit` false leaves the map without light data; `lights` adds point lights.
+std::vector<kit::PackEntry> BoxRoom(bool sky = false, bool lit = true, const kit::EntityKeys& worldkeys = {},
+                                    const std::vector<kit::Light>& lights = {});
 // A skybox "flat" of six faces in one colour each, given in the order rt, bk, lf, ft, up, dn.
 std::vector<kit::PackEntry> FlatSkybox(const std::array<std::array<uint8_t, 3>, 6>& colours);

@@ -1,0 +1,12 @@
+// A host as its start-up leaves it for the frame and configuration tests: 16 MiB of memory, the command buffer,
+// commands, cvars and the host's own cvars and commands, with no files, console, network or window.
+#pragma once
+
+#include <vector>
+
+struct LocalHost {
+    LocalHost();
+    LocalHost(const LocalHost&) = delete;
+
+    std::vector<unsigned char> memory = std::vector<unsigned char>(16 << 20);
+};

@@ -36,14 +36,6 @@ runninghalvern_t PlayedGame::Start(const std::vector<std::string>& arguments) {
         "ASAN_OPTIONS=verify_asan_link_order=0",
         "LSAN_OPTIONS=suppressions=" + (harness.scratch.path / "lsan.supp").string(), "SDL_AUDIODRIVER=disk",
         "SDL_DISKAUDIOFILE=" + AudioPath().string()};
-    if (!synchronization_checks) {
-        // The same settings and log, without the synchronisation checks.
-        std::string settings = harness.scratch.Read("vk_layer_settings.txt");
-        settings.erase(settings.find("khronos_validation.enables"));
-        harness.scratch.Write("core_checks/vk_layer_settings.txt", settings);
-        environment.push_back("VK_LAYER_SETTINGS_PATH=" + (harness.scratch.path / "core_checks").string());
-        environment.push_back("VK_LAYER_ENABLES=");
-    }
     return StartHalvern(game, all, environment);
 }
 

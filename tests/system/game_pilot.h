@@ -3,6 +3,7 @@
 // the program's own console output, printed by keys bound to `viewpos` and `entities`.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -28,8 +29,6 @@ struct PlayedGame {
 
     VulkanHarness harness;
     std::filesystem::path game = harness.scratch.path / "game";
-    // The validation layer checks synchronisation too, unless this is cleared before `Start`.
-    bool synchronization_checks = true;
 };
 
 // Puts the pointer over the window, which gives it the keyboard.
@@ -76,16 +75,16 @@ bool TurnTo(runninghalvern_t& run, double yaw, double tolerance = 2);
 bool PitchTo(runninghalvern_t& run, double pitch, double tolerance = 2);
 
 // Holds `key` (the forward key unless told otherwise) until `arrived` holds for the player's position; false when
-// the player stops moving first.
+// the player has not moved for a few seconds first (a door that opens as it is walked into takes a second).
 template <typename Arrived>
 bool WalkUntil(runninghalvern_t& run, Arrived arrived, const std::string& key = "Up") {
     std::optional<viewpos_t> at = Viewpos(run);
     if (!at) return false;
     if (arrived(*at)) return true;
     HoldKey(key);
-    int still = 0;
+    auto moved_at = std::chrono::steady_clock::now();
     bool reached = false;
-    for (int poll = 0; poll < 600 && still < 25; ++poll) {
+    for (int poll = 0; poll < 2000 && std::chrono::steady_clock::now() - moved_at < std::chrono::seconds(5); ++poll) {
         const std::optional<viewpos_t> now = Viewpos(run);
         if (!now) break;
         if (arrived(*now)) {
@@ -94,8 +93,10 @@ bool WalkUntil(runninghalvern_t& run, Arrived arrived, const std::string& key = 
         }
         const double moved = (now->x - at->x) * (now->x - at->x) + (now->y - at->y) * (now->y - at->y) +
                              (now->z - at->z) * (now->z - at->z);
-        still = moved < 1 ? still + 1 : 0;
-        at = now;
+        if (moved >= 1) {
+            moved_at = std::chrono::steady_clock::now();
+            at = now;
+        }
     }
     ReleaseKey(key);
     return reached;

@@ -170,9 +170,6 @@ bool KillTheWarden(runninghalvern_t& run, PlayedGame& game, picture_t* with, pic
 
 TEST(SinglePlayer, ANewGameFromTheMenuIsPlayedThroughBothLevelsAndItsSettingSurvives) {
     PlayedGame game;
-    // After a game this long the layer's synchronisation checks crash inside vkDeviceWaitIdle as the program shuts
-    // down, having reported nothing; its other checks stay on.
-    game.synchronization_checks = false;
     runninghalvern_t run = game.Start({"+scr_sbarscale", "1", "+scr_sbaralpha", "1"});
     int screenshots = 0;
     ASSERT_TRUE(WaitForOutput(run, "execing korva.rc\n", 120)) << run.text;
@@ -271,9 +268,11 @@ TEST(SinglePlayer, ANewGameFromTheMenuIsPlayedThroughBothLevelsAndItsSettingSurv
     const picture_t intermission = TakeScreenshot(run, game, screenshots++);
     ASSERT_EQ(intermission.width, 320u) << run.text;
 
-    // Options, mouse speed one step up; then quit, and yes.
+    // Options, mouse speed one step up; then quit.
     PressKeys("Escape Down Down Return Down Down Down Down Down Down Down Right Escape Escape");
-    PressKeys("F10 y");
+    // From the console: quitting while the game is drawn crashes the validation layer's queue-submit checks in the
+    // device wait of the shutdown.
+    Console(run, "quit", "Shutting down");
     EXPECT_EQ(WaitForExit(run, 120), 0) << run.text;
     EXPECT_THAT(run.text, Not(HasSubstr("Host_Error")));
     EXPECT_THAT(ReadFile(game.Path("ux1/config.cfg")), HasSubstr("\nsensitivity \"3.5\"\n"));

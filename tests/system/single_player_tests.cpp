@@ -64,7 +64,6 @@ std::vector<double> WaveSamples(const std::string& wav) {
     return samples;
 }
 
-constexpr int kOutputRate = 44100;
 constexpr size_t kFrameBytes = 4;  // 16-bit stereo
 
 // The sound output between two byte offsets of the recorded file, both channels summed and brought down to
@@ -293,8 +292,9 @@ TEST(SinglePlayer, ANewGameFromTheMenuIsPlayedThroughBothLevelsAndItsSettingSurv
     const double before_fight = BestCorrelation(Output(audio, level_audio, fight_audio), pulse);
     EXPECT_GT(in_fight, 0.25) << "before the fight " << before_fight;
     EXPECT_GT(in_fight, 3 * before_fight) << in_fight;
-    const std::vector<double> music = Output(audio, level_audio, level_audio + 2 * kOutputRate * kFrameBytes);
-    ASSERT_GT(music.size(), 11025u);
+    // The whole walk to the door: the longer the stretch, the more a steady tone stands out of the rest.
+    const std::vector<double> music = Output(audio, level_audio, fight_audio);
+    ASSERT_GT(music.size(), 2u * 11025);
     for (double drone : {55.0, 110.0}) {
         EXPECT_GT(Power(music, drone, 11025), 10 * Power(music, drone + 13, 11025)) << drone << " Hz";
     }

@@ -165,6 +165,15 @@ bool WaitForOutput(runninghalvern_t& run, const std::string& wanted, int timeout
     return true;
 }
 
+size_t WaitForOutputAfter(runninghalvern_t& run, size_t from, const std::string& wanted, int timeout_seconds) {
+    const double deadline = Now() + timeout_seconds;
+    size_t at;
+    while ((at = run.text.find(wanted, std::min(from, run.text.size()))) == std::string::npos) {
+        if (!ReadSome(run, deadline)) return std::string::npos;
+    }
+    return at + wanted.size();
+}
+
 int WaitForExit(runninghalvern_t& run, int timeout_seconds) {
     if (run.input >= 0) {
         close(run.input);

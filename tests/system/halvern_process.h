@@ -37,6 +37,9 @@ runninghalvern_t StartHalvern(const std::filesystem::path& directory, const std:
 bool SendInput(runninghalvern_t& run, const std::string& text);
 // Reads on until the output holds `wanted`; false when it does not within `timeout_seconds` or the program ended.
 bool WaitForOutput(runninghalvern_t& run, const std::string& wanted, int timeout_seconds = 30);
+// The same, for output that arrives after the first `from` characters; the position just past `wanted`, or
+// std::string::npos.
+size_t WaitForOutputAfter(runninghalvern_t& run, size_t from, const std::string& wanted, int timeout_seconds = 30);
 // The exit code once the program ends by itself within `timeout_seconds`, else -1 after killing it.
 int WaitForExit(runninghalvern_t& run, int timeout_seconds = 30);
 

@@ -102,14 +102,7 @@ func void func_door() {
 )";
 
 void WriteLevel() {
-    kit::Map map;
-    map.textures.push_back(kit::FlatTexture("stone", 16, 16, 7));
-    kit::AddRoom(map.world, {-256, -256, 0}, {256, 256, 192}, 16, "stone");
-    kit::BrushEntity door;
-    door.keys = {{"classname", "func_door"}};
-    door.brushes.push_back(kit::BoxBrush({-8, -32, 0}, {8, 32, 96}, "stone"));
-    map.brush_entities.push_back(door);
-    map.lights.push_back({{0, 150, 100}, 300});
+    kit::Map map = kit::DoorRoom();
     map.entities.push_back({{{"classname", "info_player_start"}, {"origin", "-200 150 24"}}});
     map.entities.push_back({{{"classname", "monster_thing"}, {"origin", "100 100 40"}}});
     map.entities.push_back({{{"classname", "misc_spark"}, {"origin", "-100 -100 64"}}});

@@ -167,6 +167,18 @@ BspModel BuildModel(BspData& bsp, const std::vector<Brush>& brushes, Vec3 offset
 
 }  // namespace
 
+Map DoorRoom() {
+    Map map;
+    map.textures.push_back(FlatTexture("stone", 16, 16, 7));
+    AddRoom(map.world, {-256, -256, 0}, {256, 256, 192}, 16, "stone");
+    BrushEntity door;
+    door.keys = {{"classname", "func_door"}};
+    door.brushes.push_back(BoxBrush({-8, -32, 0}, {8, 32, 96}, "stone"));
+    map.brush_entities.push_back(door);
+    map.lights.push_back({{0, 150, 100}, 300});
+    return map;
+}
+
 BuiltMap BuildMap(const Map& map, MapVariant variant, std::string_view name) {
     BspData bsp;
     BuiltMap built;

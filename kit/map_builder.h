@@ -111,6 +111,10 @@ struct BuiltMap {
     bool leaked = false;
 };
 
+// The room that tests play in: 512 units square and 192 high, of one texture "stone", with a door (a func_door,
+// 16 x 64 x 96) standing at its middle and one light near its north wall. Callers add their own entities.
+Map DoorRoom();
+
 // `name` is the map's base name ("start"), which the .vis file records. Throws std::invalid_argument for input
 // the format cannot hold (an unknown texture, a bad texture size, too large a face for a liquid).
 BuiltMap BuildMap(const Map& map, MapVariant variant, std::string_view name);

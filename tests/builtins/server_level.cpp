@@ -43,14 +43,7 @@ kit::AliasModel Torch() {
 }  // namespace
 
 ServerLevel::ServerLevel(const char* program) {
-    kit::Map map;
-    map.textures.push_back(kit::FlatTexture("stone", 16, 16, 7));
-    kit::AddRoom(map.world, {-256, -256, 0}, {256, 256, 192}, 16, "stone");
-    kit::BrushEntity door;
-    door.keys = {{"classname", "func_door"}};
-    door.brushes.push_back(kit::BoxBrush({-8, -32, 0}, {8, 32, 96}, "stone"));
-    map.brush_entities.push_back(door);
-    map.lights.push_back({{0, 150, 100}, 300});
+    kit::Map map = kit::DoorRoom();
     const kit::BuiltMap built = kit::BuildMap(map, kit::MapVariant::v29, "test");
     dir.Write("ux1/maps/test.bsp", built.bsp);
     dir.Write("ux1/default.cfg", "");

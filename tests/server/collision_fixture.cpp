@@ -40,16 +40,9 @@ void CollisionTest::TearDown() {
 }
 
 kit::Map CollisionTest::TestRoom() {
-    kit::Map map;
-    map.textures.push_back(kit::FlatTexture("stone", 16, 16, 7));
-    kit::AddRoom(map.world, {-256, -256, 0}, {256, 256, 192}, 16, "stone");
+    kit::Map map = kit::DoorRoom();
     map.world.push_back(kit::BoxBrush({-32, -32, 0}, {32, 32, 64}, "stone"));
     map.world.push_back(kit::RampBrush({128, -64, 0}, {256, 64, 64}, {1, 0, 0}, "stone"));
-    kit::BrushEntity door;
-    door.keys = {{"classname", "func_door"}};
-    door.brushes.push_back(kit::BoxBrush({-8, -32, 0}, {8, 32, 96}, "stone"));
-    map.brush_entities.push_back(door);
-    map.lights.push_back({{0, 150, 100}, 300});
     map.entities.push_back({{{"classname", "info_player_start"}, {"origin", "-200 150 24"}}});
     return map;
 }

@@ -53,14 +53,7 @@ func void monster_thing() { spawned += 1; }
 struct LevelSpawnTest : testing::Test {
     // The room with the given point entities and one brush entity, written as maps/test.bsp.
     void WriteMap(const std::vector<kit::EntityKeys>& entities) {
-        kit::Map map;
-        map.textures.push_back(kit::FlatTexture("stone", 16, 16, 7));
-        kit::AddRoom(map.world, {-256, -256, 0}, {256, 256, 192}, 16, "stone");
-        kit::BrushEntity door;
-        door.keys = {{"classname", "func_door"}};
-        door.brushes.push_back(kit::BoxBrush({-8, -32, 0}, {8, 32, 96}, "stone"));
-        map.brush_entities.push_back(door);
-        map.lights.push_back({{0, 150, 100}, 300});
+        kit::Map map = kit::DoorRoom();
         for (const kit::EntityKeys& keys : entities) map.entities.push_back({keys});
         const kit::BuiltMap built = kit::BuildMap(map, kit::MapVariant::v29, "test");
         ASSERT_FALSE(built.leaked);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "allocation_count.h"
+#include "bench_core.h"
 #include "core/cache.h"
 #include "core/cmd.h"
 #include "core/cmd_buffer.h"
@@ -141,13 +142,7 @@ double StepCost(int count) {
 }  // namespace
 
 int main() {
-    static std::vector<unsigned char> memory(128 << 20);
-    Hunk_Init(memory.data(), static_cast<int>(memory.size()));
-    Cache_Init();
-    Z_ClearZone(Hunk_Alloc(8 << 20, "zone"), 8 << 20);
-    Cbuf_Init();
-    Cmd_Init();
-    Cvar_Init();
+    StartBenchCore(128);
 
     char directory[] = "/tmp/hvbenchXXXXXX";
     if (!mkdtemp(directory)) return 1;

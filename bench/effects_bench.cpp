@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "allocation_count.h"
+#include "bench_core.h"
 #include "core/cache.h"
 #include "core/cmd.h"
 #include "core/cmd_buffer.h"
@@ -66,13 +67,7 @@ double CopyCost(int count) {
 }  // namespace
 
 int main() {
-    static std::vector<unsigned char> memory(64 << 20);
-    Hunk_Init(memory.data(), static_cast<int>(memory.size()));
-    Cache_Init();
-    Z_ClearZone(Hunk_Alloc(8 << 20, "zone"), 8 << 20);
-    Cbuf_Init();
-    Cmd_Init();
-    Cvar_Init();
+    StartBenchCore(64);
     host_dedicated = true;
     PSys_RegisterCvarsAndCommands();
     Cvar_SetValue("r_part_maxparticles", 65536);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "allocation_count.h"
+#include "bench_core.h"
 #include "client/interpolation.h"
 #include "core/cache.h"
 #include "core/cmd.h"
@@ -61,13 +62,7 @@ double FrameCost(int count, long* allocated) {
 }  // namespace
 
 int main() {
-    static std::vector<unsigned char> memory(64 << 20);
-    Hunk_Init(memory.data(), static_cast<int>(memory.size()));
-    Cache_Init();
-    Z_ClearZone(Hunk_Alloc(8 << 20, "zone"), 8 << 20);
-    Cbuf_Init();
-    Cmd_Init();
-    Cvar_Init();
+    StartBenchCore(64);
     ES_InitNullState();
     CL_InitInterpolation();
     const int mark = Hunk_LowMark();

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "bench_core.h"
 #include "core/cache.h"
 #include "core/cmd.h"
 #include "core/cmd_buffer.h"
@@ -85,13 +86,7 @@ void MarkOnce(bool simd) {
 }  // namespace
 
 int main() {
-    static std::vector<unsigned char> memory(512 << 20);
-    Hunk_Init(memory.data(), static_cast<int>(memory.size()));
-    Cache_Init();
-    Z_ClearZone(Hunk_Alloc(8 << 20, "zone"), 8 << 20);
-    Cbuf_Init();
-    Cmd_Init();
-    Cvar_Init();
+    StartBenchCore(512);
     Cvar_RegisterVariable(&r_gpulightmapupdate);
     Cvar_RegisterVariable(&r_oldskyleaf);
     host_dedicated = true;  // lightmaps on the CPU only, no textures

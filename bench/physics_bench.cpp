@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_core.h"
 #include "bench/moving_boxes.h"
 #include "bench/scaling.h"
 #include "core/cache.h"
@@ -71,13 +72,7 @@ double FrameCost(int count) {
 }  // namespace
 
 int main() {
-    static std::vector<unsigned char> memory(128 << 20);
-    Hunk_Init(memory.data(), static_cast<int>(memory.size()));
-    Cache_Init();
-    Z_ClearZone(Hunk_Alloc(8 << 20, "zone"), 8 << 20);
-    Cbuf_Init();
-    Cmd_Init();
-    Cvar_Init();
+    StartBenchCore(128);
 
     char directory[] = "/tmp/hvbenchXXXXXX";
     if (!mkdtemp(directory)) return 1;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "allocation_count.h"
+#include "bench/bench_core.h"
 #include "bench/scaling.h"
 #include "core/cache.h"
 #include "core/cmd.h"
@@ -227,13 +228,7 @@ double TickCost(int count) {
 }  // namespace
 
 int main() {
-    static std::vector<unsigned char> memory(256 << 20);
-    Hunk_Init(memory.data(), static_cast<int>(memory.size()));
-    Cache_Init();
-    Z_ClearZone(Hunk_Alloc(8 << 20, "zone"), 8 << 20);
-    Cbuf_Init();
-    Cmd_Init();
-    Cvar_Init();
+    StartBenchCore(256);
 
     char directory[] = "/tmp/hvbenchXXXXXX";
     if (!mkdtemp(directory)) return 1;

@@ -26,6 +26,7 @@
 #include "kit/map_builder.h"
 #include "kit/script_compiler.h"
 #include "models/model_table.h"
+#include "moving_boxes.h"
 #include "scaling.h"
 #include "server/area_tree.h"
 #include "server/edict_fields.h"
@@ -35,7 +36,6 @@
 namespace {
 
 constexpr float SPACING = 48;
-constexpr float HALF_ROOM = 2400;
 constexpr vec3_t MINS = {{-16, -16, -24}};
 constexpr vec3_t MAXS = {{16, 16, 32}};
 
@@ -46,22 +46,8 @@ model_t* ModelByNumber(int number) {
     return number == 1 ? world : nullptr;
 }
 
-void WriteFile(const std::filesystem::path& path, const kit::Bytes& bytes) {
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
 void StartGame(const std::string& basedir) {
-    kit::Map map;
-    map.textures.push_back(kit::FlatTexture("stone", 16, 16, 7));
-    kit::AddRoom(map.world, {-HALF_ROOM, -HALF_ROOM, 0}, {HALF_ROOM, HALF_ROOM, 256}, 16, "stone");
-    map.lights.push_back({{0, 0, 128}, 3000});
-    map.entities.push_back({{{"classname", "info_player_start"}, {"origin", "0 0 24"}}});
-    map.visibility = false;
-    WriteFile(basedir + "/ux1/maps/bench.bsp", kit::BuildMap(map, kit::MapVariant::v29, "bench").bsp);
-    WriteFile(basedir + "/ux1/progs.dat", kit::ProgsFromScript("var float unused;\n"));
-    WriteFile(basedir + "/ux1/default.cfg", {});
+    moving_boxes::WriteGame(basedir, "var float unused;\n");
 
     static std::string base = basedir;
     static const char* argv[] = {"halvern", "-basedir", base.c_str()};

@@ -42,7 +42,8 @@ inline void WriteFile(const std::filesystem::path& path, const kit::Bytes& bytes
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-inline void StartGame(const std::string& basedir, const char* program) {
+// The game under `basedir`: the room as maps/bench.bsp, without visibility, and `program` as progs.dat.
+inline void WriteGame(const std::string& basedir, const char* program) {
     kit::Map map;
     map.textures.push_back(kit::FlatTexture("stone", 16, 16, 7));
     kit::AddRoom(map.world, {-HALF_ROOM, -HALF_ROOM, 0}, {HALF_ROOM, HALF_ROOM, 256}, 16, "stone");
@@ -52,6 +53,10 @@ inline void StartGame(const std::string& basedir, const char* program) {
     WriteFile(basedir + "/ux1/maps/bench.bsp", kit::BuildMap(map, kit::MapVariant::v29, "bench").bsp);
     WriteFile(basedir + "/ux1/progs.dat", kit::ProgsFromScript(program));
     WriteFile(basedir + "/ux1/default.cfg", {});
+}
+
+inline void StartGame(const std::string& basedir, const char* program) {
+    WriteGame(basedir, program);
 
     static std::string base = basedir;
     static const char* argv[] = {"halvern", "-basedir", base.c_str()};

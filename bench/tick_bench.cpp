@@ -14,6 +14,7 @@
 
 #include "allocation_count.h"
 #include "bench/bench_core.h"
+#include "bench/moving_boxes.h"
 #include "bench/scaling.h"
 #include "core/cache.h"
 #include "core/cmd.h"
@@ -47,7 +48,6 @@ namespace {
 
 constexpr int CLIENTS = 16;
 constexpr float SPACING = 48;
-constexpr float HALF_ROOM = 2400;
 constexpr double FRAME_TIME = 1.0 / 72;
 constexpr vec3_t MINS = {{-8, -8, -8}};
 constexpr vec3_t MAXS = {{8, 8, 8}};
@@ -102,22 +102,8 @@ void InstallSinkDriver() {
     driver.CanSendUnreliableMessage = Ready;
 }
 
-void WriteFile(const std::filesystem::path& path, const kit::Bytes& bytes) {
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
 void StartServer(const std::string& basedir) {
-    kit::Map map;
-    map.textures.push_back(kit::FlatTexture("stone", 16, 16, 7));
-    kit::AddRoom(map.world, {-HALF_ROOM, -HALF_ROOM, 0}, {HALF_ROOM, HALF_ROOM, 256}, 16, "stone");
-    map.lights.push_back({{0, 0, 128}, 3000});
-    map.entities.push_back({{{"classname", "info_player_start"}, {"origin", "0 0 24"}}});
-    map.visibility = false;
-    WriteFile(basedir + "/ux1/maps/bench.bsp", kit::BuildMap(map, kit::MapVariant::v29, "bench").bsp);
-    WriteFile(basedir + "/ux1/progs.dat", kit::ProgsFromScript(PROGRAM));
-    WriteFile(basedir + "/ux1/default.cfg", {});
+    moving_boxes::WriteGame(basedir, PROGRAM);
 
     static std::string base = basedir;
     static const char* argv[] = {"halvern", "-basedir", base.c_str(), "-listen", "16"};

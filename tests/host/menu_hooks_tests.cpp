@@ -17,15 +17,26 @@
 #include "ui/main_menu.h"
 #include "ui/menu.h"
 
-TEST(MenuHooks, KeysAndTypedTextReachTheMenusThroughTheKeyHandling) {
+namespace {
+
+// The core, the keys and the menus as the host sets them up, over a scratch user directory.
+struct MenuHost {
     CoreFixture core;
     ScratchDir scratch;
-    const std::string userdir = scratch.path.string();
+    std::string userdir = scratch.path.string();
     hostparms_t parms = {};
-    parms.basedir = parms.userdir = userdir.c_str();
-    host_parms = &parms;
-    Key_Init();
-    Host_InitMenus();
+    MenuHost() {
+        parms.basedir = parms.userdir = userdir.c_str();
+        host_parms = &parms;
+        Key_Init();
+        Host_InitMenus();
+    }
+};
+
+}  // namespace
+
+TEST(MenuHooks, KeysAndTypedTextReachTheMenusThroughTheKeyHandling) {
+    MenuHost host;
 
     Key_Event(K_ESCAPE, 1);
     Key_Event(K_ESCAPE, 0);
@@ -36,29 +47,22 @@ TEST(MenuHooks, KeysAndTypedTextReachTheMenusThroughTheKeyHandling) {
     EXPECT_FALSE(Key_WantsTextInput());
 
     ombrmode = true;
-    core.Run("menu_quit\n");
+    host.core.Run("menu_quit\n");
     EXPECT_TRUE(Key_WantsTextInput());
     Key_TextEvent("n");
     EXPECT_EQ(m_state, MENU_MAIN);
-    core.Run("togglemenu\n");
+    host.core.Run("togglemenu\n");
     EXPECT_EQ(key_dest, KEYDEST_GAME);
 }
 
 TEST(MenuHooks, TheMenusSeeTheDemoLoopAndTheIntermission) {
-    CoreFixture core;
-    ScratchDir scratch;
-    const std::string userdir = scratch.path.string();
-    hostparms_t parms = {};
-    parms.basedir = parms.userdir = userdir.c_str();
-    host_parms = &parms;
-    Key_Init();
-    Host_InitMenus();
+    MenuHost host;
 
     // The main menu stops the attract loop; leaving it plays the demo that was next.
     std::snprintf(cls.demolist[2], sizeof cls.demolist[2], "%s", "tour");
     cls.nextdemo = 2;
     cl_startdemos.value = 1;
-    core.Run("menu_main\n");
+    host.core.Run("menu_main\n");
     EXPECT_EQ(cls.nextdemo, -1);
     Key_Event(K_ESCAPE, 1);
     EXPECT_EQ(key_dest, KEYDEST_GAME);
@@ -68,10 +72,10 @@ TEST(MenuHooks, TheMenusSeeTheDemoLoopAndTheIntermission) {
     sv.active = 1;
     svs.maxclients = 1;
     cl.intermission = 1;
-    core.Run("menu_save\n");
+    host.core.Run("menu_save\n");
     EXPECT_NE(m_state, MENU_SAVE);
     cl.intermission = 0;
-    core.Run("menu_save\n");
+    host.core.Run("menu_save\n");
     EXPECT_EQ(m_state, MENU_SAVE);
     sv.active = 0;
 }

@@ -1,0 +1,6 @@
+// The client as the targets that feed it server messages need it: a small box map on disk ("maps/box.bsp",
+// 256 units square), the model table and the client started, and the hunk mark that a level change frees to.
+#pragma once
+
+// Starts the fuzz core too; call once.
+void Fuzz_StartClient();

@@ -8,19 +8,14 @@
 #include <filesystem>
 #include <string>
 
-#include "builtins/registry.h"
-#include "core/cvar.h"
-#include "core/host_cvars.h"
 #include "core/host_state.h"
-#include "core/hunk.h"
-#include "models/model_table.h"
 #include "server/clients.h"
 #include "server/edict_fields.h"
 #include "server/level_spawn.h"
 #include "server/physics.h"
 #include "server/player_move.h"
 #include "server/server.h"
-#include "server/server_cvars.h"
+#include "server_level.h"
 #include "support/core_fixture.h"
 #include "vm/edict.h"
 #include "vm/interpreter.h"
@@ -40,15 +35,8 @@ struct SamplePlayTest : testing::Test {
     void SetUp() override {
         ASSERT_TRUE(std::filesystem::exists(SampleGame() / "ux1")) << SampleGame();
         core.StartFiles(SampleGame().string());
-        for (cvar_t* var : {&developer, &deathmatch, &coop, &skill, &max_edicts}) Cvar_RegisterVariable(var);
-        PR_InitBuiltins();
-        Mod_Init();
-        SV_Init();
-        Host_SetupMaxClients();
-        Hunk_Alloc(0, "-HOST_HUNKLEVEL-");
-        host_hunklevel = Hunk_LowMark();
-        PR_SwitchKCVM(&sv.kcvm);
-        SV_SpawnServer("start");
+        StartServer();
+        SpawnLevel("start");
         ASSERT_TRUE(sv.active);
     }
 

@@ -20,9 +20,7 @@ const float black[4] = {0, 0, 0, 1};
 
 // A game directory with a palette whose entry i is (i, i, i).
 void StartCore(CoreFixture& core, VulkanHarness& harness) {
-    std::string palette(768, '\0');
-    for (int i = 0; i < 768; ++i) palette[i] = static_cast<char>(i / 3);
-    harness.scratch.Write("ux1/gfx/palette.lmp", palette);
+    WriteGreyPalette(harness.scratch);
     core.StartFiles(harness.scratch.path.string());
 }
 
@@ -148,17 +146,11 @@ TEST(Drawing, AnUploadedPictureIsSampledOnTheScreen) {
         64, 64, TexMgr_LoadImage(nullptr, "grey", 4, 4, SRC_INDEXED, indices.data(), "", 0, TEXFLAG_NEAREST), 0, 0,
         1,  1};
     for (int i = 0; i < 4; ++i) {
-        vid_frame_in_progress = true;
-        ASSERT_TRUE(VID_BeginFrame());
-        vkCmdBeginRenderPass(vulkan_globals.command_buffer, &vulkan_globals.main_render_pass_begin_infos[0],
-                             VK_SUBPASS_CONTENTS_INLINE);
-        ASSERT_TRUE(GL_EndScenePass({false, 1, 0}));
-        GL_SetCanvas(CANVAS_FULL);
-        Draw_Pic(20, 20, &rgba, 1, false);
-        Draw_Pic(120, 20, &indexed, 1, true);
-        VID_EndFrame(1);
-        vid_current_render_pass = RENDER_PASS_SCENE;
-        vid_frame_in_progress = false;
+        ASSERT_TRUE(DrawOverClearedScene([&] {
+            GL_SetCanvas(CANVAS_FULL);
+            Draw_Pic(20, 20, &rgba, 1, false);
+            Draw_Pic(120, 20, &indexed, 1, true);
+        }));
     }
     vkDeviceWaitIdle(vulkan_globals.device);
     EXPECT_EQ(harness.ScreenPixel(50, 50), 0x00C800u);
@@ -178,23 +170,18 @@ TEST(Drawing, ConsecutiveCharactersAreOneDraw) {
     char_texture = TexMgr_LoadImage(nullptr, "chars", 128, 128, SRC_RGBA, white.data(), "", 0, TEXFLAG_NEAREST);
     int calls = 0;
     for (int i = 0; i < 4; ++i) {
-        vid_frame_in_progress = true;
-        ASSERT_TRUE(VID_BeginFrame());
-        vkCmdBeginRenderPass(vulkan_globals.command_buffer, &vulkan_globals.main_render_pass_begin_infos[0],
-                             VK_SUBPASS_CONTENTS_INLINE);
-        ASSERT_TRUE(GL_EndScenePass({false, 1, 0}));
-        GL_SetCanvas(CANVAS_FULL);
-        const int before = Draw_CallCount();
-        for (int c = 0; c < 30; ++c) Draw_Character(c * 8, 0, 'A' + c % 26);
-        Draw_Character(0, -8, 'X');  // above the screen: nothing
-        Draw_Fill(0, 100, 8, 8, 0, 1);
-        Draw_Character(0, 200, 'B');
-        Draw_Character(8, 200, ' ');
-        Draw_Character(16, 200, 160);
-        VID_EndFrame(1);
+        int before = 0;
+        ASSERT_TRUE(DrawOverClearedScene([&] {
+            GL_SetCanvas(CANVAS_FULL);
+            before = Draw_CallCount();
+            for (int c = 0; c < 30; ++c) Draw_Character(c * 8, 0, 'A' + c % 26);
+            Draw_Character(0, -8, 'X');  // above the screen: nothing
+            Draw_Fill(0, 100, 8, 8, 0, 1);
+            Draw_Character(0, 200, 'B');
+            Draw_Character(8, 200, ' ');
+            Draw_Character(16, 200, 160);
+        }));
         calls = Draw_CallCount() - before;
-        vid_current_render_pass = RENDER_PASS_SCENE;
-        vid_frame_in_progress = false;
     }
     EXPECT_EQ(calls, 3);
     vkDeviceWaitIdle(vulkan_globals.device);

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "client/demo_playback.h"
-#include "client/server_messages.h"
 #include "core/cmd.h"
 #include "core/errors.h"
 #include "core/message.h"
@@ -29,13 +28,7 @@ void StartOnce() {
 bool PlayRecord() {
     if (CL_GetDemoMessage() != 1) return false;
     if (net_message.cursize > net_message.maxsize) __builtin_trap();
-    try {
-        CL_ParseServerMessage();
-    } catch (const HostError&) {
-        return false;
-    } catch (const HostEndGame&) {
-        return false;
-    }
+    if (!Fuzz_ParseServerMessage()) return false;
     if (msg_readcount > net_message.cursize) __builtin_trap();
     return cls.playingdemo != 0;
 }

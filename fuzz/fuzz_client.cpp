@@ -1,8 +1,10 @@
 #include "fuzz_client.h"
 
 #include "client/client_commands.h"
+#include "client/server_messages.h"
 #include "core/cvar.h"
 #include "core/entity_state.h"
+#include "core/errors.h"
 #include "core/host_cvars.h"
 #include "core/hunk.h"
 #include "fuzz_support.h"
@@ -24,4 +26,15 @@ void Fuzz_StartClient() {
     ES_InitNullState();
     CL_Init();
     host_hunklevel = Hunk_LowMark();
+}
+
+bool Fuzz_ParseServerMessage() {
+    try {
+        CL_ParseServerMessage();
+    } catch (const HostError&) {
+        return false;
+    } catch (const HostEndGame&) {
+        return false;
+    }
+    return true;
 }

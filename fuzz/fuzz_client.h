@@ -4,3 +4,6 @@
 
 // Starts the fuzz core too; call once.
 void Fuzz_StartClient();
+// Parses net_message as the client frame parses each packet; false when that ended in a host error or the end
+// of the game.
+bool Fuzz_ParseServerMessage();

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "client/server_messages.h"
 #include "core/errors.h"
 #include "core/message.h"
 #include "fuzz_client.h"
@@ -39,14 +38,7 @@ std::vector<uint8_t> ServerInfo(uint8_t choice) {
 bool Parse(std::vector<uint8_t>& message) {
     net_message.data = message.data();
     net_message.maxsize = net_message.cursize = static_cast<int32_t>(message.size());
-    try {
-        CL_ParseServerMessage();
-    } catch (const HostError&) {
-        return false;
-    } catch (const HostEndGame&) {
-        return false;
-    }
-    return true;
+    return Fuzz_ParseServerMessage();
 }
 
 }  // namespace

@@ -17,15 +17,7 @@
 
 namespace {
 
-using wire::Bytes;
-using wire::Edit;
-using wire::Null;
-using wire::Receive;
-using wire::With;
-using wire::Written;
-
-constexpr uint32_t EXT_DELTAS = PEXT2_REPLACEMENTDELTAS;
-constexpr uint32_t EXT_PREDINFO = PEXT2_REPLACEMENTDELTAS | PEXT2_PREDINFO;
+using namespace wire;
 
 Bytes Delta(uint32_t bits, const entitystate_t& state, uint32_t ext2, uint32_t flags) {
     return Written([&](sizebuf_t* msg) { SV_WriteEntityDelta(bits, state, msg, ext2, flags); });

@@ -24,14 +24,19 @@ void StartCore(CoreFixture& core, VulkanHarness& harness) {
     core.StartFiles(harness.scratch.path.string());
 }
 
+// The renderer over that directory in a 320 x 240 window, with the texture manager up.
+void Start(VulkanHarness& harness, CoreFixture& core) {
+    StartCore(core, harness);
+    harness.Start(320, 240);
+    TexMgr_Init();
+}
+
 }  // namespace
 
 TEST(Textures, OverwriteKeepsTheRecordAndUploadsOnlyChangedPixels) {
     VulkanHarness harness;
     CoreFixture core;
-    StartCore(core, harness);
-    harness.Start(320, 240);
-    TexMgr_Init();
+    Start(harness, core);
     EXPECT_EQ(TexMgr_ActiveCount(), 4);
     EXPECT_EQ(notexture->width, 2u);
 
@@ -62,9 +67,7 @@ TEST(Textures, OverwriteKeepsTheRecordAndUploadsOnlyChangedPixels) {
 TEST(Textures, IndexedAlphaWithoutIndex255LosesItsAlphaAndSkinsRecolour) {
     VulkanHarness harness;
     CoreFixture core;
-    StartCore(core, harness);
-    harness.Start(320, 240);
-    TexMgr_Init();
+    Start(harness, core);
     static std::array<uint8_t, 16> indices;
     for (int i = 0; i < 16; ++i) indices[i] = static_cast<uint8_t>(16 + i);
     texmgrtexture_t* skin = TexMgr_LoadImage(nullptr, "player_1", 4, 4, SRC_INDEXED, indices.data(), "",
@@ -132,9 +135,7 @@ TEST(Drawing, FillsReachTheScreenThroughTheUIPass) {
 TEST(Drawing, AnUploadedPictureIsSampledOnTheScreen) {
     VulkanHarness harness;
     CoreFixture core;
-    StartCore(core, harness);
-    harness.Start(320, 240);
-    TexMgr_Init();
+    Start(harness, core);
     // 16 x 16 green with a mip chain, and a 4 x 4 indexed picture of palette entry 100, scaled up.
     static std::array<uint8_t, 16 * 16 * 4> green;
     for (size_t i = 0; i < green.size(); i += 4) green[i + 1] = 200, green[i + 3] = 255;
@@ -162,9 +163,7 @@ TEST(Drawing, AnUploadedPictureIsSampledOnTheScreen) {
 TEST(Drawing, ConsecutiveCharactersAreOneDraw) {
     VulkanHarness harness;
     CoreFixture core;
-    StartCore(core, harness);
-    harness.Start(320, 240);
-    TexMgr_Init();
+    Start(harness, core);
     static std::array<uint8_t, 128 * 128 * 4> white;
     white.fill(255);
     char_texture = TexMgr_LoadImage(nullptr, "chars", 128, 128, SRC_RGBA, white.data(), "", 0, TEXFLAG_NEAREST);

@@ -11,14 +11,7 @@
 
 namespace {
 
-using wire::Bytes;
-using wire::Edit;
-using wire::Null;
-using wire::With;
-using wire::Written;
-
-constexpr uint32_t EXT_DELTAS = PEXT2_REPLACEMENTDELTAS;
-constexpr uint32_t EXT_PREDINFO = PEXT2_REPLACEMENTDELTAS | PEXT2_PREDINFO;
+using namespace wire;
 
 TEST(DeltaEncoding, BitsNameEveryFieldThatChanged) {
     const float nan = std::nanf("");

@@ -9,11 +9,16 @@
 
 #include "core/entity_state.h"
 #include "core/message.h"
+#include "core/protocol.h"
 
 namespace wire {
 
 using Bytes = std::vector<uint8_t>;
 using Edit = std::function<void(entitystate_t&)>;
+
+// The extension words of the replacement deltas, without and with the prediction information.
+constexpr uint32_t EXT_DELTAS = PEXT2_REPLACEMENTDELTAS;
+constexpr uint32_t EXT_PREDINFO = PEXT2_REPLACEMENTDELTAS | PEXT2_PREDINFO;
 
 // What `write(sizebuf_t*)` puts in an empty message of 512 bytes; more is fatal, as in any message.
 template <typename Write>

@@ -17,6 +17,7 @@
 #include "server/server.h"
 #include "server_level.h"
 #include "support/core_fixture.h"
+#include "support/sample_game.h"
 #include "vm/edict.h"
 #include "vm/interpreter.h"
 #include "vm/vm_strings.h"
@@ -25,11 +26,6 @@ namespace {
 
 constexpr double TICK = 1.0 / 72;
 constexpr int NOTARGET = 0x80;  // the flag that monsters of the sample's program look away from
-
-// The build writes the sample game beside the tests.
-std::filesystem::path SampleGame() {
-    return std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "sample";
-}
 
 struct SamplePlayTest : testing::Test {
     void SetUp() override {

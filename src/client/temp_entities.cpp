@@ -97,7 +97,7 @@ void Beam(const beamkind_t& kind) {
 // An explosion in a range of palette colours: 512 blobs, or as many as the pool has.
 void ColouredExplosion(const vec3_t& origin, int colourstart, int colourcount) {
     for (int i = 0; i < 512; i++) {
-        particle_t* p = CL_TakeClassicParticle();
+        particle_t* p = R_TakeParticle();
         if (!p) return;
         p->kind = PK_BLOB;
         p->die = static_cast<float>(cl.time + 0.3);

@@ -7,8 +7,6 @@
 
 #include <atomic>
 #include <cstdio>
-#include <cstdlib>
-#include <exception>
 
 #include "allocation_count.h"
 #include "core/console.h"

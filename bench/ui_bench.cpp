@@ -7,8 +7,6 @@
 // where it is all that a frame draws in 2D; the 15 other players are written into the client's scores as their
 // name, frags and colour messages would.
 #include <cstdio>
-#include <cstdlib>
-#include <exception>
 
 #include "core/numbers.h"
 #include "render/draw.h"
@@ -17,6 +15,7 @@
 #include "scaling.h"
 #include "scene/client_state.h"
 #include "ui/menu.h"
+#include "ui/scoreboard.h"
 
 namespace {
 
@@ -59,13 +58,19 @@ void FillScores() {
     }
 }
 
+// -1 when the ranking did not hold every player.
 int ScoreboardDraws() {
     FillScores();
     // What the client does when the server announces the intermission.
     cl.intermission = 1;
     cl.intermissiontime = FloatToInt<int32_t>(cl.time);
     vid.recalc_refdef = true;
-    return FrameDraws();
+    const int draws = FrameDraws();
+    if (fragordercount != PLAYERS) {
+        std::fprintf(bench_figures, "the ranking held %d players, not %d\n", fragordercount, PLAYERS);
+        return -1;
+    }
+    return draws;
 }
 
 int Measure() {
@@ -81,7 +86,8 @@ int Measure() {
         return 1;
     }
     const bool menu_met = ReportDraws("draws of the options menu", OptionsMenuDraws());
-    const bool ranking_met = ReportDraws("draws of a full deathmatch ranking", ScoreboardDraws());
+    const int ranking = ScoreboardDraws();
+    const bool ranking_met = ranking >= 0 && ReportDraws("draws of a full deathmatch ranking", ranking);
     return menu_met && ranking_met ? 0 : 1;
 }
 

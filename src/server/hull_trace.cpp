@@ -192,6 +192,11 @@ bool ApartFromSweep(edict_t* touch, const sweptbox_t& box) {
     return (_mm_movemask_ps(apart) & 7) != 0;
 }
 
+// FloatToInt(solid) == SOLID_TRIGGER as one range test: the values that truncate to 1. NaN is not among them.
+bool TruncatesToTrigger(float solid) {
+    return (solid >= 1.0f) & (solid < 2.0f);
+}
+
 // False when the walk was stopped.
 bool ClipToLinksWalk(worldsector_t* node, sweepclip_t* clip, const sweptbox_t& box) {
     for (;;) {
@@ -200,8 +205,7 @@ bool ClipToLinksWalk(worldsector_t* node, sweepclip_t* clip, const sweptbox_t& b
             next = l->next;
             edict_t* touch = ED_FromAreaLink(l);
             // An entity away from the move is passed over unless it is a trigger, which CheckLink must see.
-            const bool trigger = FloatToInt<int>(ED_Float(touch, FIELD_SOLID)) == SOLID_TRIGGER;
-            if (ApartFromSweep(touch, box) & !trigger) continue;
+            if (ApartFromSweep(touch, box) & !TruncatesToTrigger(ED_Float(touch, FIELD_SOLID))) continue;
             const LinkCheck check = CheckLink(touch, clip);
             if (check == LinkCheck::stop) return false;
             if (check == LinkCheck::clip) ClipToEntity(touch, clip);

@@ -221,17 +221,20 @@ TEST_F(CollisionTest, ATriggerLeftInAWalkedListEndsTheProgramWhereverItStands) {
     Start(TestRoom());
     const struct {
         const char* what;
+        float solid;
         bool passed;
         bool fatal;
     } cases[] = {
-        {"a trigger away from the move", false, true},
-        {"the moving entity turned trigger", true, false},
+        {"a trigger away from the move", SOLID_TRIGGER, false, true},
+        {"a solid that truncates to a trigger", 1.75f, false, true},
+        {"a solid just below a trigger", 0.999f, false, false},
+        {"the moving entity turned trigger", SOLID_TRIGGER, true, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         edict_t* stale = Spawn({{200, 0, 40}}, {{-16, -16, 0}}, {{16, 16, 56}}, SOLID_BBOX);
         ASSERT_EQ(NodeHolding(stale), &test_vm.areanodes[0]);
-        ED_Float(stale, FIELD_SOLID) = SOLID_TRIGGER;
+        ED_Float(stale, FIELD_SOLID) = c.solid;
         bool fatal = false;
         try {
             SV_Move(WEST, POINT, POINT, EAST, MOVE_NORMAL, c.passed ? stale : nullptr);

@@ -204,7 +204,8 @@ bool ClipToLinksWalk(worldsector_t* node, sweepclip_t* clip, const sweptbox_t& b
         for (link_t *l = head->next, *next; l != head; l = next) {
             next = l->next;
             edict_t* touch = ED_FromAreaLink(l);
-            // An entity away from the move is passed over unless it is a trigger, which CheckLink must see.
+            // An entity away from the move changes nothing, unless it is a trigger: CheckLink finds that fatal
+            // wherever it stands.
             if (ApartFromSweep(touch, box) & !TruncatesToTrigger(ED_Float(touch, FIELD_SOLID))) continue;
             const LinkCheck check = CheckLink(touch, clip);
             if (check == LinkCheck::stop) return false;

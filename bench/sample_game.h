@@ -41,7 +41,10 @@ inline pid_t StartBenchXServer() {
         dup2(null, STDOUT_FILENO);
         dup2(null, STDERR_FILENO);
         const std::string fd = std::to_string(fds[1]);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp", nullptr);
+        // Only the abstract socket: a socket file that a server in another network namespace took and removed
+        // would leave this one deaf to new programs after its next reset.
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-nolisten",
+               "unix", nullptr);
         _exit(127);
     }
     close(fds[1]);

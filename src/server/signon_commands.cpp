@@ -270,7 +270,7 @@ void Host_PreSpawn_f() {
         return;
     }
     if (current_client->signon_sent != 1 || current_client->signon_stage >= 2) {
-        Con_DPrintf("prespawn not valid -- sign-on data already requested\n");
+        Con_DPrintf("prespawn not valid -- out of turn\n");
         return;
     }
     current_client->signon_stage = 2;
@@ -287,7 +287,7 @@ void Host_Spawn_f() {
         return;
     }
     if (client->signon_sent != 2) {
-        Con_DPrintf("spawn not valid -- no sign-on data sent on this level\n");
+        Con_DPrintf("spawn not valid -- out of turn\n");
         return;
     }
     client->announced = 1;

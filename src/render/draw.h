@@ -16,8 +16,8 @@ struct drawvertex_t {
 };
 static_assert(sizeof(drawvertex_t) == 24);
 
-// Records the characters or fills that wait to be drawn together. Every binding, canvas change and pass end does it; code
-// that records other commands between 2D draws (a scissor change) calls it first.
+// Records the characters or fills that wait to be drawn together. Every binding, canvas change and pass end does it;
+// code that records other commands between 2D draws (a scissor change) calls it first.
 void Draw_Flush();
 // The frame begin's part: nothing of an earlier frame waits.
 void Draw_ForgetBatch();

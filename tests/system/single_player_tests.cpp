@@ -204,6 +204,17 @@ bool KillTheWarden(runninghalvern_t& run, PlayedGame& game, picture_t* with, pic
     return fallen;
 }
 
+// Waits for the player to come to rest, as a slide after the keys are let go ends.
+bool AtRest(runninghalvern_t& run) {
+    std::optional<viewpos_t> last = Viewpos(run);
+    for (int poll = 0; poll < 100 && last; ++poll) {
+        const std::optional<viewpos_t> now = Viewpos(run);
+        if (now && now->x == last->x && now->y == last->y && now->z == last->z) return true;
+        last = now;
+    }
+    return false;
+}
+
 TEST(SinglePlayer, ANewGameFromTheMenuIsPlayedThroughBothLevelsAndItsSettingSurvives) {
     PlayedGame game;
     runninghalvern_t run = game.Start({"+scr_sbarscale", "1", "+scr_sbaralpha", "1"});
@@ -249,6 +260,7 @@ TEST(SinglePlayer, ANewGameFromTheMenuIsPlayedThroughBothLevelsAndItsSettingSurv
         ASSERT_TRUE(TurnTo(run, 0));
         ASSERT_TRUE(WalkUntil(run, [](const viewpos_t& at) { return at.x >= 660; })) << run.text;
     }
+    ASSERT_TRUE(AtRest(run)) << run.text;  // where the save puts the player back
 
     PressKeys("F2 Return");  // the save menu's first slot
     ASSERT_TRUE(WaitForOutput(run, "Saving game to ", 60)) << run.text;

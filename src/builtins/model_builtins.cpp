@@ -80,6 +80,16 @@ vec3_t TangentOnPlane(const float* axis, const vec3_t& normal) {
     return t;
 }
 
+// A model's own box, or its clipping box; the real box of non-brush models only with the gameplay fix on.
+void SetBoundsOfModel(edict_t* ed, const model_t* model) {
+    if (!model)
+        PF_SetEntityBounds(ed, vec3_origin, vec3_origin);
+    else if (model->modeltype != MODEL_BRUSH && sv_gameplayfix_setmodelrealbox.value != 0)
+        PF_SetEntityBounds(ed, model->boundsmin, model->boundsmax);
+    else
+        PF_SetEntityBounds(ed, model->clipboundsmin, model->clipboundsmax);
+}
+
 }  // namespace
 
 // The squared distance from p to the nearest point of the surface when that is below `best` (the point goes to
@@ -114,12 +124,7 @@ void PF_sv_setmodelindex() {
     const char* name = i < MAX_MODELS ? sv.model_precache[i] : nullptr;
     ED_Int(ed, FIELD_MODEL) = name ? PR_RegisterEngineString(name) : 0;
     ED_Float(ed, FIELD_MODELINDEX) = static_cast<float>(i);
-    if (!model)
-        PF_SetEntityBounds(ed, vec3_origin, vec3_origin);
-    else if (model->modeltype != MODEL_BRUSH && sv_gameplayfix_setmodelrealbox.value != 0)
-        PF_SetEntityBounds(ed, model->boundsmin, model->boundsmax);
-    else
-        PF_SetEntityBounds(ed, model->clipboundsmin, model->clipboundsmax);
+    SetBoundsOfModel(ed, model);
 }
 
 void PF_cl_setmodelindex() {
@@ -128,12 +133,7 @@ void PF_cl_setmodelindex() {
     const model_t* model = ModelOfNumber(i);
     ED_Int(ed, FIELD_MODEL) = model ? PR_RegisterEngineString(model->name) : 0;
     ED_Float(ed, FIELD_MODELINDEX) = static_cast<float>(i);
-    if (!model)
-        PF_SetEntityBounds(ed, vec3_origin, vec3_origin);
-    else if (model->modeltype != MODEL_BRUSH && sv_gameplayfix_setmodelrealbox.value != 0)
-        PF_SetEntityBounds(ed, model->boundsmin, model->boundsmax);
-    else
-        PF_SetEntityBounds(ed, model->clipboundsmin, model->clipboundsmax);
+    SetBoundsOfModel(ed, model);
 }
 
 void PF_frameforname() {

@@ -15,6 +15,7 @@
 #include "core/numbers.h"
 #include "core/random.h"
 #include "core/strings.h"
+#include "server/monster_move.h"
 #include "vm/entity_text.h"
 #include "vm/interpreter.h"
 #include "vm/vm_strings.h"
@@ -41,10 +42,6 @@ float WholeDegrees(double y, double x) {
     float degrees = static_cast<float>(static_cast<int>(std::atan2(y, x) * RADIANS_TO_DEGREES));
     if (degrees < 0) degrees += 360;
     return degrees;
-}
-
-float AngleMod16(double a) {
-    return static_cast<float>((FloatToInt<int32_t>(a * (65536.0 / 360.0)) & 65535) * (360.0 / 65536.0));
 }
 
 int FirstInUseAfter(int number) {
@@ -169,20 +166,7 @@ void PF_PrintAllEdicts() {
 }
 
 void PF_changeyaw() {
-    edict_t* self = Self();
-    const float current = AngleMod16(ED_Float(self, FIELD_ANGLES + 1));
-    const float ideal = ED_Float(self, FIELD_IDEAL_YAW);
-    const float speed = ED_Float(self, FIELD_YAW_SPEED);
-    if (current == ideal) return;
-    float move = ideal - current;
-    if (ideal > current) {
-        if (move >= 180) move -= 360;
-    } else if (move <= -180) {
-        move += 360;
-    }
-    if (move > speed) move = speed;
-    if (move < -speed) move = -speed;
-    ED_Float(self, FIELD_ANGLES + 1) = AngleMod16(double{current} + move);
+    SV_ChangeYaw(Self());
 }
 
 void PF_rint() {

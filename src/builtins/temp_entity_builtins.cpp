@@ -83,14 +83,6 @@ void RunEffect(const char* scripted, float count, const vec3_t& origin, Classic 
     classic();
 }
 
-void ExplosionLight(const vec3_t& origin) {
-    dynamiclight_t* light = CL_AllocDynamicLight(0);
-    light->origin = origin;
-    light->radius = 350;
-    light->dietime = static_cast<float>(cl.time + 0.5);
-    light->shrinkrate = 300;
-}
-
 void SpikeLocal(const char* scripted, int classic_count) {
     const vec3_t origin = PF_Vector(0);
     RunEffect(scripted, 1, origin, [&] { R_RunParticleEffect(origin, vec3_origin, 0, classic_count); });
@@ -195,7 +187,7 @@ void PF_cl_te_gunshot() {
 void PF_cl_te_explosion() {
     const vec3_t origin = PF_Vector(0);
     RunEffect("TE_EXPLOSION", 1, origin, [&] { R_ParticleExplosion(origin); });
-    ExplosionLight(origin);
+    CL_ExplosionLight(origin);
     PlayLocal("weapons/r_exp3.wav", origin);
 }
 void PF_cl_te_tarexplosion() {
@@ -221,7 +213,7 @@ void PF_cl_te_lightning3() {
 void PF_cl_te_nothing() {}
 void PF_cl_te_explosion2() {
     const vec3_t origin = PF_Vector(0);
-    ExplosionLight(origin);
+    CL_ExplosionLight(origin);
     PlayLocal("weapons/r_exp3.wav", origin);
 }
 void PF_cl_te_beam() {

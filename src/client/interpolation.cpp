@@ -162,7 +162,7 @@ void ParticleField(const cliententity_t& entity) {
         const vec3_t forward = {{static_cast<float>(std::cos(pitch) * std::cos(yaw)),
                                  static_cast<float>(std::cos(pitch) * std::sin(yaw)),
                                  static_cast<float>(-std::sin(pitch))}};
-        particle_t* p = CL_TakeClassicParticle();
+        particle_t* p = R_TakeParticle();
         if (!p) return;
         p->die = static_cast<float>(cl.time + 0.01);
         p->colour = 111;
@@ -280,16 +280,6 @@ void CheckWeaponModel() {
 }
 
 }  // namespace
-
-particle_t* CL_TakeClassicParticle() {
-    particle_t* p = classic.free;
-    if (!p) return nullptr;
-    classic.free = p->next;
-    p->next = classic.active;
-    classic.active = p;
-    ++classic.live;
-    return p;
-}
 
 void CL_InitInterpolation() {
     Cvar_RegisterVariable(&cl_nolerp);

@@ -7,7 +7,6 @@
 #include "core/mathlib.h"
 
 struct cliententity_t;
-struct particle_t;
 
 extern cvar_t cl_nolerp;  // not 0: every entity stands at its newest message pose
 
@@ -20,7 +19,3 @@ void CL_UpdateVisibleEntities();
 // The entity's pose `frac` of the way from its previous message to its newest. 1 when it jumped more than 100
 // units on an axis (teleported): it then stands at its newest origin.
 int CL_LerpEntityPose(const cliententity_t& entity, vec3_t& origin, vec3_t& angles, float frac);
-
-// A classic particle for the client's own effects (the particle field, explosions of two colours), moved to the
-// active list; null when the pool is empty.
-particle_t* CL_TakeClassicParticle();

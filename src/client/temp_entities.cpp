@@ -67,14 +67,6 @@ void PlaySound(tempsound_t sound, const vec3_t& origin) {
     S_StartSound(-1, 0, tempsounds[sound], origin, 1.0f, 1.0f);
 }
 
-void ExplosionLight(const vec3_t& origin) {
-    dynamiclight_t* light = CL_AllocDynamicLight(0);
-    light->origin = origin;
-    light->radius = 350;
-    light->dietime = static_cast<float>(cl.time + 0.5);
-    light->shrinkrate = 300;
-}
-
 // Four spike hits in five tink; the rest ricochet.
 void SpikeSound(const vec3_t& origin) {
     if (COM_Rand() % 5 != 0) {
@@ -97,7 +89,7 @@ void Beam(const beamkind_t& kind) {
 // An explosion in a range of palette colours: 512 blobs, or as many as the pool has.
 void ColouredExplosion(const vec3_t& origin, int colourstart, int colourcount) {
     for (int i = 0; i < 512; i++) {
-        particle_t* p = CL_TakeClassicParticle();
+        particle_t* p = R_TakeParticle();
         if (!p) return;
         p->kind = PK_BLOB;
         p->die = static_cast<float>(cl.time + 0.3);
@@ -142,14 +134,14 @@ void PointEffect(uint8_t type) {
         case TE_GUNSHOT: SpikeParticles("TE_GUNSHOT", origin, 0, 20, 20); break;
         case TE_EXPLOSION:
             if (!TryEffect("TE_EXPLOSION", origin)) R_ParticleExplosion(origin);
-            ExplosionLight(origin);
+            CL_ExplosionLight(origin);
             PlaySound(SND_REXP3, origin);
             break;
         case TE_EXPLOSION2: {
             char name[64];
             std::snprintf(name, sizeof name, "TE_EXPLOSION2_%i_%i", colourstart & 0xFF, colourcount & 0xFF);
             if (!TryEffect(name, origin)) ColouredExplosion(origin, colourstart & 0xFF, colourcount & 0xFF);
-            ExplosionLight(origin);
+            CL_ExplosionLight(origin);
             PlaySound(SND_REXP3, origin);
             break;
         }

@@ -40,17 +40,6 @@ float Now() {
     return static_cast<float>(cl.time);
 }
 
-// Null when the pool is empty; otherwise the free head, moved to the head of the active list.
-particle_t* TakeParticle() {
-    particle_t* p = classic.free;
-    if (!p) return nullptr;
-    classic.free = p->next;
-    p->next = classic.active;
-    classic.active = p;
-    ++classic.live;
-    return p;
-}
-
 void FreeParticle(particle_t* p) {
     p->next = classic.free;
     classic.free = p;
@@ -63,7 +52,7 @@ float Signed(int modulus, int offset) {
 
 void ExplosionBurst(const vec3_t& origin) {
     for (int i = 0; i < EXPLOSION_PARTICLES; ++i) {
-        particle_t* p = TakeParticle();
+        particle_t* p = R_TakeParticle();
         if (!p) return;
         p->die = Now() + 5;
         p->colour = static_cast<float>(kExplosionRamp[0]);
@@ -161,6 +150,16 @@ void MoveParticle(particle_t& p, float dt, float grav) {
 
 }  // namespace
 
+particle_t* R_TakeParticle() {
+    particle_t* p = classic.free;
+    if (!p) return nullptr;
+    classic.free = p->next;
+    p->next = classic.active;
+    classic.active = p;
+    ++classic.live;
+    return p;
+}
+
 int R_ParticlePoolSize() {
     const int at = COM_CheckParm("-particles");
     if (at == 0 || at + 1 >= com_argc) return DEFAULT_PARTICLES;
@@ -192,7 +191,7 @@ void R_ParticleExplosion(const vec3_t& origin) {
 
 void R_BlobExplosion(const vec3_t& origin) {
     for (int i = 0; i < EXPLOSION_PARTICLES; ++i) {
-        particle_t* p = TakeParticle();
+        particle_t* p = R_TakeParticle();
         if (!p) return;
         p->die = Now() + 1 + static_cast<float>(COM_Rand() & 8) * 0.05f;
         if (i & 1) {
@@ -215,7 +214,7 @@ void R_RunParticleEffect(const vec3_t& origin, const vec3_t& direction, int colo
         return;
     }
     for (int i = 0; i < count; ++i) {
-        particle_t* p = TakeParticle();
+        particle_t* p = R_TakeParticle();
         if (!p) return;
         p->die = Now() + 0.1f * static_cast<float>(COM_Rand() % 5);
         p->colour = static_cast<float>(((colour & ~7) + (COM_Rand() & 7)) & 255);
@@ -228,7 +227,7 @@ void R_RunParticleEffect(const vec3_t& origin, const vec3_t& direction, int colo
 void R_SpawnLavaSplash(const vec3_t& origin) {
     for (int i = -128; i < 128; i += 8) {
         for (int j = -128; j < 128; j += 8) {
-            particle_t* p = TakeParticle();
+            particle_t* p = R_TakeParticle();
             if (!p) return;
             p->die = Now() + 2 + static_cast<float>(COM_Rand() & 31) * 0.02f;
             p->colour = static_cast<float>(224 + (COM_Rand() & 7));
@@ -245,7 +244,7 @@ void R_SpawnTeleportSplash(const vec3_t& origin) {
     for (int i = -16; i < 16; i += 4) {
         for (int j = -16; j < 16; j += 4) {
             for (int k = -24; k < 32; k += 4) {
-                particle_t* p = TakeParticle();
+                particle_t* p = R_TakeParticle();
                 if (!p) return;
                 p->die = Now() + 0.2f + static_cast<float>(COM_Rand() & 7) * 0.02f;
                 p->colour = static_cast<float>(7 + (COM_Rand() & 7));
@@ -268,7 +267,7 @@ void R_ParticleTrail(vec3_t& start, const vec3_t& end, int type) {
     // The length falls by 3 per particle while the point moves one unit: the trail covers its first third.
     while (len > 0) {
         len -= 3;
-        particle_t* p = TakeParticle();
+        particle_t* p = R_TakeParticle();
         if (!p) return;
         TrailParticle(p, start, vec, type, len);
         start += vec;
@@ -309,7 +308,7 @@ int R_SpawnPointFile(std::string_view text) {
         vec3_t point;
         if (std::sscanf(buffer, "%f %f %f", &point[0], &point[1], &point[2]) != 3) break;
         ++n;
-        particle_t* p = TakeParticle();
+        particle_t* p = R_TakeParticle();
         if (!p) {
             Con_Printf("Not enough free particles\n");
             break;

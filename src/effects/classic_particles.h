@@ -60,6 +60,9 @@ void R_AllocParticlePool(int count);
 // At every new map: every particle free, none active.
 void R_ResetParticlePool();
 
+// A particle moved from the free list to the head of the active list; null when the pool is empty.
+particle_t* R_TakeParticle();
+
 void R_ParticleExplosion(const vec3_t& origin);
 void R_BlobExplosion(const vec3_t& origin);
 // `count` particles of the colour range colour & ~7 moving along direction x 15; count 1024 is an explosion.

@@ -3,6 +3,7 @@
 #include "render/canvas.h"
 #include "render/draw.h"
 #include "render/frame.h"
+#include "render/image_barrier.h"
 #include "render/render_cvars.h"
 #include "render/swapchain.h"
 #include "render/vid_state.h"
@@ -10,29 +11,16 @@
 
 namespace {
 
-VkImageMemoryBarrier ColorBufferBarrier(VkImage image, VkImageLayout from, VkImageLayout to, VkAccessFlags src,
-                                        VkAccessFlags dst) {
-    VkImageMemoryBarrier barrier = {VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER};
-    barrier.srcAccessMask = src;
-    barrier.dstAccessMask = dst;
-    barrier.oldLayout = from;
-    barrier.newLayout = to;
-    barrier.srcQueueFamilyIndex = barrier.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
-    barrier.image = image;
-    barrier.subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
-    return barrier;
-}
-
 void RunScreenEffects(const scenepassend_t& frame) {
     vulkanglobals_t& g = vulkan_globals;
     VkCommandBuffer cb = g.command_buffer;
     // The previous frame's UI pass wrote colour buffer 0; its layout change is a write after that one.
     const VkImageMemoryBarrier before[2] = {
-        ColorBufferBarrier(g.color_buffers[0], VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_GENERAL,
-                           VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT, VK_ACCESS_SHADER_WRITE_BIT),
-        ColorBufferBarrier(g.color_buffers[1], VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL,
-                           VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT,
-                           VK_ACCESS_SHADER_READ_BIT),
+        GL_ImageBarrier(g.color_buffers[0], VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_GENERAL,
+                        VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT, VK_ACCESS_SHADER_WRITE_BIT),
+        GL_ImageBarrier(g.color_buffers[1], VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL,
+                        VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT,
+                        VK_ACCESS_SHADER_READ_BIT),
     };
     g.vk_cmd_pipeline_barrier(cb, VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT, VK_PIPELINE_STAGE_COMPUTE_SHADER_BIT,
                               0, 0, nullptr, 0, nullptr, 2, before);
@@ -60,7 +48,7 @@ void RunScreenEffects(const scenepassend_t& frame) {
     g.vk_cmd_push_constants(cb, pipeline.layout.handle, VK_SHADER_STAGE_COMPUTE_BIT, 0, sizeof(push), &push);
     vkCmdDispatch(cb, (static_cast<uint32_t>(vid.width) + 7) / 8, (static_cast<uint32_t>(vid.height) + 7) / 8, 1);
 
-    const VkImageMemoryBarrier after = ColorBufferBarrier(
+    const VkImageMemoryBarrier after = GL_ImageBarrier(
         g.color_buffers[0], VK_IMAGE_LAYOUT_GENERAL, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL,
         VK_ACCESS_SHADER_WRITE_BIT, VK_ACCESS_COLOR_ATTACHMENT_READ_BIT | VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT);
     g.vk_cmd_pipeline_barrier(cb, VK_PIPELINE_STAGE_COMPUTE_SHADER_BIT, VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT,

@@ -14,6 +14,7 @@
 #include "core/hunk.h"
 #include "core/numbers.h"
 #include "render/frame.h"
+#include "render/image_barrier.h"
 #include "render/image_read.h"
 #include "render/layouts.h"
 #include "render/render_cvars.h"
@@ -147,14 +148,7 @@ void CreateRenderTargetObjects(texmgrtexture_t* t) {
 void ImageBarrier(VkCommandBuffer cb, VkImage image, uint32_t levels, VkImageLayout from, VkImageLayout to,
                   VkAccessFlags src_access, VkAccessFlags dst_access, VkPipelineStageFlags src_stage,
                   VkPipelineStageFlags dst_stage) {
-    VkImageMemoryBarrier barrier = {VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER};
-    barrier.srcAccessMask = src_access;
-    barrier.dstAccessMask = dst_access;
-    barrier.oldLayout = from;
-    barrier.newLayout = to;
-    barrier.srcQueueFamilyIndex = barrier.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
-    barrier.image = image;
-    barrier.subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, 0, levels, 0, 1};
+    const VkImageMemoryBarrier barrier = GL_ImageBarrier(image, from, to, src_access, dst_access, 0, levels);
     vkCmdPipelineBarrier(cb, src_stage, dst_stage, 0, 0, nullptr, 0, nullptr, 1, &barrier);
 }
 

@@ -26,6 +26,14 @@ dynamiclight_t* CL_AllocDynamicLight(int key) {
     return light;
 }
 
+void CL_ExplosionLight(const vec3_t& origin) {
+    dynamiclight_t* light = CL_AllocDynamicLight(0);
+    light->origin = origin;
+    light->radius = 350;
+    light->dietime = static_cast<float>(cl.time + 0.5);
+    light->shrinkrate = 300;
+}
+
 void CL_DecayDynamicLights() {
     const double elapsed = cl.time - cl.oldtime;
     if (elapsed < 0) return;

@@ -23,5 +23,7 @@ extern dynamiclight_t cl_dlights[MAX_DLIGHTS];
 // The slot to fill for `key` (an entity number, or 0), reset with `owner` = key and white colour: the slot that
 // already has this key, else the first dead one, else slot 0.
 dynamiclight_t* CL_AllocDynamicLight(int key);
+// An explosion's flash at `origin`: radius 350 for half a second, shrinking by 300 a second.
+void CL_ExplosionLight(const vec3_t& origin);
 // Shrinks every live light by the client time passed since the previous frame.
 void CL_DecayDynamicLights();

@@ -106,24 +106,6 @@ bool WalkingStep(edict_t* ent, const vec3_t& move, bool relink) {
     return true;
 }
 
-// One turn step of changeyaw towards `ideal_yaw`.
-void TurnTowardsIdeal(edict_t* ent) {
-    float& yaw = ED_Vector(ent, FIELD_ANGLES)[1];
-    const float current = SV_AngleMod(yaw);
-    const float ideal = ED_Float(ent, FIELD_IDEAL_YAW);
-    if (current == ideal) return;
-    float move = ideal - current;
-    if (ideal > current) {
-        if (move >= 180) move -= 360;
-    } else if (move <= -180) {
-        move += 360;
-    }
-    const float speed = ED_Float(ent, FIELD_YAW_SPEED);
-    if (move > speed) move = speed;
-    if (move < -speed) move = -speed;
-    yaw = SV_AngleMod(double{current} + move);
-}
-
 bool TryDirection(edict_t* actor, float dir, float turnaround, float dist) {
     return dir != NO_DIRECTION && dir != turnaround && SV_StepInDirection(actor, dir, dist);
 }
@@ -150,6 +132,23 @@ bool CloseEnough(edict_t* ent, edict_t* goal, float dist) {
 }
 
 }  // namespace
+
+void SV_ChangeYaw(edict_t* ent) {
+    float& yaw = ED_Vector(ent, FIELD_ANGLES)[1];
+    const float current = SV_AngleMod(yaw);
+    const float ideal = ED_Float(ent, FIELD_IDEAL_YAW);
+    if (current == ideal) return;
+    float move = ideal - current;
+    if (ideal > current) {
+        if (move >= 180) move -= 360;
+    } else if (move <= -180) {
+        move += 360;
+    }
+    const float speed = ED_Float(ent, FIELD_YAW_SPEED);
+    if (move > speed) move = speed;
+    if (move < -speed) move = -speed;
+    yaw = SV_AngleMod(double{current} + move);
+}
 
 float SV_AngleMod(double angle) {
     return static_cast<float>((FloatToInt<int32_t>(angle * (65536.0 / 360.0)) & 65535) * (360.0 / 65536.0));
@@ -190,7 +189,7 @@ bool SV_StepMove(edict_t* ent, const vec3_t& move, bool relink) {
 
 bool SV_StepInDirection(edict_t* ent, float yaw, float dist) {
     ED_Float(ent, FIELD_IDEAL_YAW) = yaw;
-    TurnTowardsIdeal(ent);
+    SV_ChangeYaw(ent);
     const double radians = yaw * DEG_TO_RAD;
     const vec3_t move{{static_cast<float>(std::cos(radians) * dist), static_cast<float>(std::sin(radians) * dist), 0}};
     const vec3_t oldorigin = ED_Vec(ent, FIELD_ORIGIN);

@@ -17,5 +17,7 @@ void SV_PickChaseDirection(edict_t* actor, edict_t* goal, float dist);
 // The builtin movetogoal(float dist) for `self`.
 void SV_MoveToGoal();
 
+// Turns the entity towards its `ideal_yaw` by at most its `yaw_speed`, on the angle grid.
+void SV_ChangeYaw(edict_t* ent);
 // The angle on the grid of 360/65536 degrees, in [0, 360).
 float SV_AngleMod(double angle);

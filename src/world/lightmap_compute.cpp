@@ -9,6 +9,7 @@
 #include "platform/system.h"
 #include "render/frame.h"
 #include "render/gpu_heap.h"
+#include "render/image_barrier.h"
 #include "render/layouts.h"
 #include "render/staging.h"
 #include "render/textures.h"
@@ -124,19 +125,6 @@ void WriteFrameData() {
     }
     Flush(cs.styles);
     Flush(cs.lights);
-}
-
-VkImageMemoryBarrier ImageBarrier(VkImage image, VkImageLayout from, VkImageLayout to, VkAccessFlags src,
-                                  VkAccessFlags dst) {
-    VkImageMemoryBarrier b = {VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER};
-    b.srcAccessMask = src;
-    b.dstAccessMask = dst;
-    b.oldLayout = from;
-    b.newLayout = to;
-    b.srcQueueFamilyIndex = b.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
-    b.image = image;
-    b.subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
-    return b;
 }
 
 void R_DispatchLightmapCompute(const std::vector<int>& blocks, const std::vector<VkImageMemoryBarrier>& before,
@@ -342,9 +330,9 @@ void R_UpdateLightmapsCompute() {
         const VkImage image = block.lightmaptexture->image;
         group.push_back(i);
         before.push_back(
-            ImageBarrier(image, VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_GENERAL, 0, VK_ACCESS_SHADER_WRITE_BIT));
-        after.push_back(ImageBarrier(image, VK_IMAGE_LAYOUT_GENERAL, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL,
-                                     VK_ACCESS_SHADER_WRITE_BIT, VK_ACCESS_SHADER_READ_BIT));
+            GL_ImageBarrier(image, VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_GENERAL, 0, VK_ACCESS_SHADER_WRITE_BIT));
+        after.push_back(GL_ImageBarrier(image, VK_IMAGE_LAYOUT_GENERAL, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL,
+                                        VK_ACCESS_SHADER_WRITE_BIT, VK_ACCESS_SHADER_READ_BIT));
         if (static_cast<int>(group.size()) == MAX_GROUP) {
             R_DispatchLightmapCompute(group, before, after);
             group.clear();

@@ -6,6 +6,7 @@
 
 #include "core/numbers.h"
 #include "models/model.h"
+#include "render/image_barrier.h"
 #include "render/staging.h"
 #include "render/textures.h"
 #include "render/vulkan_globals.h"
@@ -77,14 +78,7 @@ void GrowDirtyRect(lightmap_block_t& block, const surface_t* surface) {
 
 void Barrier(VkCommandBuffer cb, VkImage image, VkImageLayout from, VkImageLayout to, VkAccessFlags src,
              VkAccessFlags dst, VkPipelineStageFlags src_stage, VkPipelineStageFlags dst_stage) {
-    VkImageMemoryBarrier b = {VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER};
-    b.srcAccessMask = src;
-    b.dstAccessMask = dst;
-    b.oldLayout = from;
-    b.newLayout = to;
-    b.srcQueueFamilyIndex = b.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
-    b.image = image;
-    b.subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
+    const VkImageMemoryBarrier b = GL_ImageBarrier(image, from, to, src, dst);
     vulkan_globals.vk_cmd_pipeline_barrier(cb, src_stage, dst_stage, 0, 0, nullptr, 0, nullptr, 1, &b);
 }
 

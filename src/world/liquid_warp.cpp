@@ -11,6 +11,7 @@
 #include "render/canvas.h"
 #include "render/dynamic_buffers.h"
 #include "render/frame.h"
+#include "render/image_barrier.h"
 #include "render/textures.h"
 #include "render/vid_state.h"
 #include "render/vulkan_globals.h"
@@ -44,19 +45,6 @@ std::vector<VkImageMemoryBarrier> barriers;
 
 float Turb(double time, double v) {
     return turbulence[static_cast<size_t>(FloatToInt<int64_t>(time * TURB_SCALE + v) & 255)];
-}
-
-VkImageMemoryBarrier Barrier(VkImage image, uint32_t first, uint32_t count, VkImageLayout from, VkImageLayout to,
-                             VkAccessFlags src, VkAccessFlags dst) {
-    VkImageMemoryBarrier b = {VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER};
-    b.srcAccessMask = src;
-    b.dstAccessMask = dst;
-    b.oldLayout = from;
-    b.newLayout = to;
-    b.srcQueueFamilyIndex = b.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
-    b.image = image;
-    b.subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, first, count, 0, 1};
-    return b;
 }
 
 void IssueBarriers(VkPipelineStageFlags src, VkPipelineStageFlags dst, const VkMemoryBarrier* memory) {
@@ -187,8 +175,8 @@ void R_UpdateWaterWarp() {
     if (collected.empty()) return;
     if (compute) {
         for (maptexture_t* t : collected)
-            barriers.push_back(Barrier(t->warpimage->image, 0, WARP_LEVELS, VK_IMAGE_LAYOUT_UNDEFINED,
-                                       VK_IMAGE_LAYOUT_GENERAL, 0, VK_ACCESS_SHADER_WRITE_BIT));
+            barriers.push_back(GL_ImageBarrier(t->warpimage->image, VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_GENERAL,
+                                               0, VK_ACCESS_SHADER_WRITE_BIT, 0, WARP_LEVELS));
         // The previous frame may still be sampling the targets.
         IssueBarriers(VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT, VK_PIPELINE_STAGE_COMPUTE_SHADER_BIT, nullptr);
     }
@@ -197,8 +185,8 @@ void R_UpdateWaterWarp() {
             WarpByCompute(t);
         else
             R_DrawWarpToTarget(t, step);
-        barriers.push_back(Barrier(t->warpimage->image, 1, WARP_LEVELS - 1, VK_IMAGE_LAYOUT_UNDEFINED,
-                                   VK_IMAGE_LAYOUT_GENERAL, 0, VK_ACCESS_TRANSFER_WRITE_BIT));
+        barriers.push_back(GL_ImageBarrier(t->warpimage->image, VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_GENERAL, 0,
+                                           VK_ACCESS_TRANSFER_WRITE_BIT, 1, WARP_LEVELS - 1));
     }
     VkMemoryBarrier memory = {VK_STRUCTURE_TYPE_MEMORY_BARRIER};
     memory.srcAccessMask = compute ? VK_ACCESS_SHADER_WRITE_BIT : VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT;
@@ -209,9 +197,9 @@ void R_UpdateWaterWarp() {
                   VK_PIPELINE_STAGE_TRANSFER_BIT, &memory);
     BuildMipLevels();
     for (maptexture_t* t : collected) {
-        barriers.push_back(Barrier(t->warpimage->image, 0, WARP_LEVELS, VK_IMAGE_LAYOUT_GENERAL,
-                                   VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, VK_ACCESS_TRANSFER_WRITE_BIT,
-                                   VK_ACCESS_SHADER_READ_BIT));
+        barriers.push_back(GL_ImageBarrier(t->warpimage->image, VK_IMAGE_LAYOUT_GENERAL,
+                                           VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, VK_ACCESS_TRANSFER_WRITE_BIT,
+                                           VK_ACCESS_SHADER_READ_BIT, 0, WARP_LEVELS));
         t->warpdirty = 0;
     }
     IssueBarriers(VK_PIPELINE_STAGE_TRANSFER_BIT, VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT, nullptr);

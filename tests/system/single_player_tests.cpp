@@ -273,6 +273,8 @@ TEST(SinglePlayer, ANewGameFromTheMenuIsPlayedThroughBothLevelsAndItsSettingSurv
     ASSERT_TRUE(WalkTowards(run, 740, -360, 20)) << run.text;  // west of the pool
     WalkTowards(run, 928, -352, 0);  // over the launcher, which the player picks up on the way
     ASSERT_TRUE(WaitForOutput(run, "you got a weapon\n", 60)) << run.text;
+    // Facing south, away from the pool: embers fired down into its water burst far below the player.
+    ASSERT_TRUE(TurnTo(run, -90));
     ASSERT_TRUE(PitchTo(run, 70, 5));
     HoldKey("ctrl");
     const bool died = WaitForOutput(run, "player blew themself up\n", 120);

@@ -243,8 +243,14 @@ TEST(SinglePlayer, ANewGameFromTheMenuIsPlayedThroughBothLevelsAndItsSettingSurv
     EXPECT_GT(hall.At(100, 180)[0], hall.At(100, 180)[2] + 40);
     EXPECT_TRUE(ShowsHealth100(hall));
 
+    // To the door by way of the ammunition on the hall's north side. The music is heard over this walk, before the
+    // door opens: once the warden sees the player its growl, a tone close to the music's, would cover the drones.
+    ASSERT_TRUE(WalkTowards(run, 416, -96, 16)) << run.text;
+    ASSERT_TRUE(WalkTowards(run, 500, -256, 16)) << run.text;  // in line with the middle of the door
+    const size_t door_audio = FileSize(game.AudioPath());
     // Into the doorway, whose door opens as the player walks into it; the warden in the courtyard sees them there and
     // comes, and the player meets it facing it, so that it is shot on its way.
+    ASSERT_TRUE(TurnTo(run, 0));
     ASSERT_TRUE(WalkUntil(run, [](const viewpos_t& at) { return at.x >= 600; })) << run.text;
     const size_t fight_audio = FileSize(game.AudioPath());
     picture_t with_warden, without_entities;
@@ -351,7 +357,7 @@ TEST(SinglePlayer, ANewGameFromTheMenuIsPlayedThroughBothLevelsAndItsSettingSurv
     EXPECT_GT(in_fight, 0.25) << "before the fight " << before_fight;
     EXPECT_GT(in_fight, 3 * before_fight) << in_fight;
     // The whole walk to the door: the longer the stretch, the more a steady tone stands out of the rest.
-    const std::vector<double> music = Output(audio, level_audio, fight_audio);
+    const std::vector<double> music = Output(audio, level_audio, door_audio);
     ASSERT_GT(music.size(), 2u * 11025);
     for (double drone : {55.0, 110.0}) {
         EXPECT_GT(Power(music, drone, 11025), 10 * Power(music, drone + 13, 11025)) << drone << " Hz";

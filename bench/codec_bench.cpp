@@ -16,15 +16,10 @@
 #include <vector>
 
 #include "audio/stream.h"
-#include "core/cache.h"
-#include "core/cmd.h"
-#include "core/cmd_buffer.h"
+#include "bench_core.h"
 #include "core/command_line.h"
 #include "core/console.h"
-#include "core/cvar.h"
 #include "core/filesystem.h"
-#include "core/hunk.h"
-#include "core/zone.h"
 #include "scaling.h"
 
 namespace {
@@ -99,14 +94,7 @@ void Mp3Alone(const std::string& name) {
 }
 
 void Start() {
-    static std::vector<unsigned char> memory(64 << 20);
-    Hunk_Init(memory.data(), static_cast<int>(memory.size()));
-    Cache_Init();
-    constexpr int zone_size = 1 << 20;
-    Z_ClearZone(Hunk_Alloc(zone_size, "zone"), zone_size);
-    Cbuf_Init();
-    Cmd_Init();
-    Cvar_Init();
+    StartBenchCore(64, 1);
     char scratch[] = "/tmp/hvbenchXXXXXX";
     if (!mkdtemp(scratch)) std::exit(2);
     directory = scratch;

@@ -4,12 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "core/cache.h"
+#include "bench_core.h"
 #include "core/cmd.h"
 #include "core/cmd_buffer.h"
 #include "core/cvar.h"
-#include "core/hunk.h"
-#include "core/zone.h"
 #include "scaling.h"
 
 namespace {
@@ -55,13 +53,7 @@ double ScriptCostPerLine(int bytes) {
 }  // namespace
 
 int main() {
-    static std::vector<unsigned char> memory(64 << 20);
-    Hunk_Init(memory.data(), static_cast<int>(memory.size()));
-    Cache_Init();
-    Z_ClearZone(Hunk_Alloc(16 << 20, "zone"), 16 << 20);
-    Cbuf_Init();
-    Cmd_Init();
-    Cvar_Init();
+    StartBenchCore(64, 16);
 
     RegisterUpTo(20);
     const double commands_20 = LookupCost(true), cvars_20 = LookupCost(false);

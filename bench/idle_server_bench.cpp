@@ -13,6 +13,7 @@
 #include <string>
 #include <thread>
 
+#include "bench_core.h"
 #include "scaling.h"
 
 namespace {
@@ -66,9 +67,9 @@ bool LinkSampleGame(const std::filesystem::path& base) {
 }  // namespace
 
 int main(int, char**) {
-    char directory[] = "/tmp/hvbenchXXXXXX";
-    if (!mkdtemp(directory)) return 1;
-    if (!LinkSampleGame(directory)) {
+    const benchdirectory_t directory;
+    if (directory.path.empty()) return 1;
+    if (!LinkSampleGame(directory.path)) {
         std::fprintf(stderr, "idle server bench: no sample game beside the program\n");
         return 1;
     }
@@ -85,9 +86,9 @@ int main(int, char**) {
         close(input[0]);
         close(input[1]);
         freopen("/dev/null", "w", stdout);
-        if (chdir(directory) != 0) _exit(126);
-        execl(program.c_str(), program.c_str(), "-dedicated", "-basedir", directory, "-ip", "127.0.0.1", "-port",
-              port.c_str(), static_cast<char*>(nullptr));
+        if (chdir(directory.path.c_str()) != 0) _exit(126);
+        execl(program.c_str(), program.c_str(), "-dedicated", "-basedir", directory.path.c_str(), "-ip", "127.0.0.1",
+              "-port", port.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
     close(input[0]);
@@ -102,7 +103,6 @@ int main(int, char**) {
     close(input[1]);
     int status = 0;
     waitpid(child, &status, 0);
-    std::filesystem::remove_all(directory);
 
     bool met =
         ReportTarget("idle dedicated server, resident memory", resident, TARGET_BELOW, RESIDENT_TARGET_MIB, " MiB");

@@ -91,14 +91,15 @@ int main() {
     Cvar_RegisterVariable(&r_oldskyleaf);
     host_dedicated = true;  // lightmaps on the CPU only, no textures
 
-    char directory[] = "/tmp/hvbenchXXXXXX";
-    if (!mkdtemp(directory)) return 1;
-    cl.worldmodel = LoadHall(directory);
-    cl.modelprecache[1] = cl.worldmodel;
-    R_BuildLightmaps();
-    R_BuildSimdArrays(cl.worldmodel);
-    SetView();
-    std::filesystem::remove_all(directory);
+    {
+        const benchdirectory_t directory;
+        if (directory.path.empty()) return 1;
+        cl.worldmodel = LoadHall(directory.path);
+        cl.modelprecache[1] = cl.worldmodel;
+        R_BuildLightmaps();
+        R_BuildSimdArrays(cl.worldmodel);
+        SetView();
+    }
 
     constexpr int passes = 50;
     const double scalar = NanosPerOperation(passes, [] {

@@ -4,21 +4,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <new>
-#include <vector>
 
 #include "allocation_count.h"
 #include "audio/device.h"
 #include "audio/mixer.h"
 #include "audio/sample_loader.h"
 #include "audio/sound.h"
-#include "core/cache.h"
-#include "core/cmd.h"
-#include "core/cmd_buffer.h"
+#include "bench_core.h"
 #include "core/command_line.h"
 #include "core/console.h"
-#include "core/cvar.h"
-#include "core/hunk.h"
-#include "core/zone.h"
 #include "scaling.h"
 
 namespace {
@@ -52,14 +46,7 @@ double MixSeconds(double seconds) {
 }  // namespace
 
 int main() {
-    std::vector<unsigned char> memory(64 << 20);
-    Hunk_Init(memory.data(), static_cast<int>(memory.size()));
-    Cache_Init();
-    constexpr int zone_size = 1 << 20;
-    Z_ClearZone(Hunk_Alloc(zone_size, "zone"), zone_size);
-    Cbuf_Init();
-    Cmd_Init();
-    Cvar_Init();
+    StartBenchCore(64, 1);
     const char* argv[] = {"halvern"};
     COM_InitCommandLine(1, argv);
     Con_BeginRedirect([](const char*) {});

@@ -1,20 +1,14 @@
 // How the model loaders scale: a map with 16 times the faces, and an alias model with 16 times the triangles, should
 // each load in at most 24 times the time; finding a model among 2000 names should cost at most twice what it
 // costs among 20.
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include "core/cache.h"
-#include "core/cmd.h"
-#include "core/cmd_buffer.h"
+#include "bench_core.h"
 #include "core/console.h"
-#include "core/cvar.h"
 #include "core/hunk.h"
 #include "core/strings.h"
-#include "core/zone.h"
 #include "kit/alias_model.h"
 #include "kit/map_builder.h"
 #include "models/alias_model.h"
@@ -23,18 +17,6 @@
 #include "scaling.h"
 
 namespace {
-
-template <typename F>
-double BestNanos(int runs, F&& run) {
-    double best = 1e30;
-    for (int attempt = 0; attempt < runs; attempt++) {
-        const auto start = std::chrono::steady_clock::now();
-        run();
-        const auto end = std::chrono::steady_clock::now();
-        best = std::min(best, std::chrono::duration<double, std::nano>(end - start).count());
-    }
-    return best;
-}
 
 // A room with a grid of `side` x `side` pillars.
 kit::Bytes PillarMap(int side) {
@@ -87,7 +69,7 @@ model_t* Begin(const char* name) {
 }
 
 double MapLoad(const kit::Bytes& bsp, int& faces) {
-    const double time = BestNanos(7, [&] {
+    const double time = NanosPerOperation(1, [&] {
         model_t* model = Begin("maps/bench.bsp");
         Mod_LoadBrushModel(model, bsp.data(), static_cast<int>(bsp.size()));
         faces = model->surfacecount;
@@ -96,7 +78,7 @@ double MapLoad(const kit::Bytes& bsp, int& faces) {
 }
 
 double AliasLoad(const kit::Bytes& file) {
-    return BestNanos(7, [&] {
+    return NanosPerOperation(1, [&] {
         model_t* model = Begin("progs/bench.mdl");
         Mod_LoadAliasModel(model, file.data(), static_cast<int>(file.size()));
     });
@@ -107,11 +89,11 @@ double FindCost() {
     char names[16][16];
     for (int i = 0; i < 16; ++i) COM_Format(names[i], sizeof names[i], "progs/m%d.mdl", i);
     int found = 0;
-    const double time = BestNanos(7, [&] {
+    const double time = NanosPerOperation(lookups, [&] {
         for (int i = 0; i < lookups; ++i) found += Mod_FindName(names[i % 16]) != nullptr;
     });
     if (!found) std::printf("nothing found\n");
-    return time / lookups;
+    return time;
 }
 
 void Discard(const char*) {}
@@ -119,13 +101,7 @@ void Discard(const char*) {}
 }  // namespace
 
 int main() {
-    static std::vector<unsigned char> memory(256 << 20);
-    Hunk_Init(memory.data(), static_cast<int>(memory.size()));
-    Cache_Init();
-    Z_ClearZone(Hunk_Alloc(16 << 20, "zone"), 16 << 20);
-    Cbuf_Init();
-    Cmd_Init();
-    Cvar_Init();
+    StartBenchCore(256, 16);
     Con_BeginRedirect(Discard);
     Mod_Init();
     loadmark = Hunk_LowMark();

@@ -6,22 +6,16 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <string>
 #include <vector>
 
-#include "core/cache.h"
-#include "core/cmd.h"
-#include "core/cmd_buffer.h"
+#include "bench_core.h"
 #include "core/command_line.h"
 #include "core/console.h"
-#include "core/cvar.h"
-#include "core/hunk.h"
 #include "core/message.h"
-#include "core/zone.h"
 #include "net/datagram.h"
 #include "net/drivers.h"
 #include "net/net.h"
@@ -35,18 +29,6 @@ constexpr int SIZE = 1024;
 
 void Discard(const char*) {}
 
-template <typename F>
-double NanosPerMessage(F&& run) {
-    double best = 1e30;
-    for (int attempt = 0; attempt < 7; attempt++) {
-        const auto start = std::chrono::steady_clock::now();
-        run();
-        const auto end = std::chrono::steady_clock::now();
-        best = std::min(best, std::chrono::duration<double, std::nano>(end - start).count() / MESSAGES);
-    }
-    return best;
-}
-
 double BareCost() {
     const int a = socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK, 0);
     const int b = socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK, 0);
@@ -58,7 +40,7 @@ double BareCost() {
     socklen_t size = sizeof address;
     getsockname(b, reinterpret_cast<sockaddr*>(&address), &size);
     std::vector<uint8_t> data(SIZE + 8, 1), buffer(32008);
-    const double cost = NanosPerMessage([&] {
+    const double cost = NanosPerOperation(MESSAGES, [&] {
         for (int i = 0; i < MESSAGES; i++) {
             sendto(a, data.data(), data.size(), 0, reinterpret_cast<sockaddr*>(&address), sizeof address);
             while (recvfrom(b, buffer.data(), buffer.size(), 0, nullptr, nullptr) < 0) {
@@ -86,7 +68,7 @@ double DriverCost() {
     std::vector<uint8_t> data(SIZE, 1);
     sizebuf_t message = {false, false, data.data(), SIZE, SIZE};
     int received = 0;
-    const double cost = NanosPerMessage([&] {
+    const double cost = NanosPerOperation(MESSAGES, [&] {
         for (int i = 0; i < MESSAGES; i++) {
             NET_SendUnreliableMessage(client, &message);
             while (NET_GetAnyMessage() != server) {
@@ -115,13 +97,7 @@ double HandshakeCpuShare(const std::string& silent_port) {
 }  // namespace
 
 int main() {
-    static std::vector<unsigned char> memory(64 << 20);
-    Hunk_Init(memory.data(), static_cast<int>(memory.size()));
-    Cache_Init();
-    Z_ClearZone(Hunk_Alloc(16 << 20, "zone"), 16 << 20);
-    Cbuf_Init();
-    Cmd_Init();
-    Cvar_Init();
+    StartBenchCore(64, 16);
     Con_BeginRedirect(Discard);
     const std::string port = std::to_string(20000 + getpid() % 20000);
     const char* argv[] = {"net_bench", "-ip", "127.0.0.1", "-port", port.c_str(), "-listen"};

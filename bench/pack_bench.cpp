@@ -7,11 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "core/cache.h"
+#include "bench_core.h"
 #include "core/filesystem.h"
-#include "core/hunk.h"
 #include "core/pack.h"
-#include "core/zone.h"
 #include "scaling.h"
 
 namespace {
@@ -58,22 +56,16 @@ double LookupCost(const packfile_t* pack) {
 }  // namespace
 
 int main() {
-    static std::vector<unsigned char> memory(64 << 20);
-    Hunk_Init(memory.data(), static_cast<int>(memory.size()));
-    Cache_Init();
-    Z_ClearZone(Hunk_Alloc(16 << 20, "zone"), 16 << 20);
+    StartBenchCore(64, 16);
 
-    char directory[] = "/tmp/hvbenchXXXXXX";
-    if (!mkdtemp(directory)) return 1;
-    const std::string small_path = WritePack(directory, 16), large_path = WritePack(directory, 2048);
+    const benchdirectory_t directory;
+    if (directory.path.empty()) return 1;
+    const std::string small_path = WritePack(directory.path, 16), large_path = WritePack(directory.path, 2048);
     packfile_t* small = COM_OpenPackFile(small_path.c_str());
     packfile_t* large = COM_OpenPackFile(large_path.c_str());
     const double small_cost = LookupCost(small), large_cost = LookupCost(large);
     COM_ClosePackFile(small);
     COM_ClosePackFile(large);
-    std::remove(small_path.c_str());
-    std::remove(large_path.c_str());
-    rmdir(directory);
 
     return ReportRatio("pack lookup, 2048 against 16 entries", small_cost, large_cost, 2.0) ? 0 : 1;
 }

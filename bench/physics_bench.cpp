@@ -35,8 +35,6 @@
 
 namespace {
 
-constexpr double FRAME_TIME = 1.0 / 72;
-
 constexpr const char* PROGRAM = R"(
 func void turn() {
     self.velocity = -1 * self.velocity;
@@ -46,24 +44,13 @@ func void turn() {
 
 using namespace moving_boxes;
 
-// Bouncers that came to rest are thrown up again, so that every frame moves every entity.
-void ThrowRestingBouncers() {
-    for (int i = 2; i < sv.kcvm.num_edicts; i += 2) {
-        edict_t* ed = EDICT_NUM(i);
-        const int flags = ED_Flags(ed);
-        if (!(flags & FL_ONGROUND)) continue;
-        ED_SetFlags(ed, flags & ~FL_ONGROUND);
-        ED_SetVec(ed, FIELD_VELOCITY, {{0, 0, 300}});
-    }
-}
-
 double FrameCost(int count) {
     SpawnLevel(count);
-    host_frametime = FRAME_TIME;
+    host_frametime = SERVER_TICK_SECONDS;
     const int frames = std::max(4, 200000 / count);
     return NanosPerOperation(frames * count, [&] {
         for (int f = 0; f < frames; ++f) {
-            ThrowRestingBouncers();
+            ThrowRestingBouncers(1);
             SV_Physics();
         }
     });
@@ -74,19 +61,12 @@ double FrameCost(int count) {
 int main() {
     StartBenchCore(128);
 
-    char directory[] = "/tmp/hvbenchXXXXXX";
-    if (!mkdtemp(directory)) return 1;
-    StartGame(directory, PROGRAM);
+    if (StartGame(PROGRAM).empty()) return 1;
     const double small_cost = FrameCost(500);
     const double middle_cost = FrameCost(2000);
     const double large_cost = FrameCost(8000);
-    PR_SwitchKCVM(nullptr);
-    PR_ReleaseProgs(&sv.kcvm);
-    std::filesystem::remove_all(directory);
+    EndGame();
 
-    std::printf("%-44s %6.0f %6.0f %6.0f ns\n", "physics per entity at 500, 2000, 8000", small_cost, middle_cost,
-                large_cost);
-    std::printf("%-44s %6.1f %6.1f %6.1f %%\n", "share of a 1/72 s tick", small_cost * 500 / (1e9 * FRAME_TIME) * 100,
-                middle_cost * 2000 / (1e9 * FRAME_TIME) * 100, large_cost * 8000 / (1e9 * FRAME_TIME) * 100);
+    PrintPerEntityCosts("physics", small_cost, middle_cost, large_cost);
     return ReportRatio("physics per entity, 8000 against 500", small_cost, large_cost, 2.0) ? 0 : 1;
 }

@@ -2,119 +2,31 @@
 // allocate nothing from the heap; a console full of text should take at most 10 draws; and ten video restarts and
 // ten loads of one map should leave the GPU memory counts where the first left them, the dynamic buffers apart.
 // The whole program runs inside this one on the sample game, the software Vulkan driver and a private X server.
-#include <SDL.h>
 #include <dlfcn.h>
-#include <signal.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vulkan/vulkan.h>
 
-#include <array>
 #include <atomic>
-#include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <exception>
-#include <filesystem>
-#include <string>
-#include <thread>
 
 #include "allocation_count.h"
-#include "core/cmd_buffer.h"
-#include "core/command_line.h"
 #include "core/console.h"
-#include "core/errors.h"
-#include "core/host_state.h"
-#include "host/host.h"
 #include "render/draw.h"
 #include "render/dynamic_buffers.h"
 #include "render/gpu_heap.h"
+#include "sample_game.h"
 #include "scaling.h"
-#include "scene/client_state.h"
 
 namespace {
 
 std::atomic<long> device_idles{0};
-// The figures; the program's own output goes nowhere.
-FILE* report = stdout;
 
-constexpr double FRAME_SECONDS = 1.0 / 60;
 constexpr int WARM_FRAMES = 120;
 constexpr int MEASURED_FRAMES = 120;
 constexpr int CONSOLE_DRAW_TARGET = 10;
 constexpr int REPEATS = 10;
 
-std::filesystem::path BuildDirectory() {
-    return std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path();
-}
-
-// An X server of our own on a free display; it goes when this program does.
-pid_t StartXServer() {
-    int display = 300 + static_cast<int>(getpid() % 600);
-    while (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(display))) ++display;
-    const std::string name = ":" + std::to_string(display);
-    const pid_t server = fork();
-    if (server == 0) {
-        prctl(PR_SET_PDEATHSIG, SIGTERM);
-        execlp("Xvfb", "Xvfb", name.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp", nullptr);
-        _exit(127);
-    }
-    const std::string socket = "/tmp/.X11-unix/X" + std::to_string(display);
-    for (int i = 0; i < 200 && !std::filesystem::exists(socket); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    setenv("DISPLAY", name.c_str(), 1);
-    setenv("SDL_VIDEODRIVER", "x11", 1);
-    setenv("VK_ICD_FILENAMES", "/usr/share/vulkan/icd.d/lvp_icd.x86_64.json", 1);
-    unsetenv("VK_INSTANCE_LAYERS");
-    return server;
-}
-
-hostparms_t parms;
-std::array<std::string, 9> argument_storage;
-std::array<char*, 10> arguments;
-
-void StartHost(const std::string& basedir) {
-    argument_storage = {"halvern", "-basedir", basedir, "-width", "640", "-height", "480", "-window", "-nosound"};
-    for (size_t i = 0; i < argument_storage.size(); ++i) arguments[i] = argument_storage[i].data();
-    host_parms = &parms;
-    parms.basedir = parms.userdir = argument_storage[2].c_str();
-    parms.argc = static_cast<int>(argument_storage.size());
-    parms.argv = arguments.data();
-    parms.numcpus = 1;
-    parms.memsize = 384 << 20;
-    parms.membase = std::malloc(static_cast<size_t>(parms.memsize));
-    COM_InitCommandLine(parms.argc, parms.argv);
-    if (SDL_Init(0) < 0) throw std::runtime_error(SDL_GetError());
-    Host_Init();
-}
-
-void RunFrames(int count) {
-    for (int i = 0; i < count; ++i) Host_Frame(FRAME_SECONDS);
-}
-
-void Run(const char* commands) {
-    Cbuf_AddText(commands);
-    RunFrames(2);
-}
-
-bool InGame() {
-    return cls.state == CONNSTATE_CONNECTED && cls.signon == 4;
-}
-
-// Runs frames until the map is fully signed on; false when it never is.
-bool LoadStartMap() {
-    Cbuf_AddText("map start\n");
-    for (int i = 0; i < 3000; ++i) {
-        Host_Frame(FRAME_SECONDS);
-        if (i > 2 && InGame()) return true;
-    }
-    return false;
-}
-
 bool Report(const char* what, double measured, double target) {
-    return ReportTarget(what, measured, TARGET_AT_MOST, target, "", report);
+    return ReportTarget(what, measured, TARGET_AT_MOST, target, "", bench_figures);
 }
 
 // Draws of one frame of the console, filled from top to bottom with text, before any map is loaded.
@@ -172,7 +84,7 @@ int CountChanges(const char* after, const memorycounts_t& first, const memorycou
     for (const auto& f : fields) {
         if (f.a == f.b) continue;
         ++changes;
-        std::fprintf(report, "  after %s: %s %llu, after the first %llu\n", after, f.name,
+        std::fprintf(bench_figures, "  after %s: %s %llu, after the first %llu\n", after, f.name,
                      static_cast<unsigned long long>(f.b), static_cast<unsigned long long>(f.a));
     }
     return changes;
@@ -182,7 +94,7 @@ int RestartChanges() {
     memorycounts_t first = {};
     for (int i = 0; i < REPEATS; ++i) {
         // A restart with nothing changed does nothing, so each one flips the vertical sync.
-        Run(i % 2 ? "vid_vsync 0; vid_restart\n" : "vid_vsync 1; vid_restart\n");
+        RunCommands(i % 2 ? "vid_vsync 0; vid_restart\n" : "vid_vsync 1; vid_restart\n");
         RunFrames(3);
         if (i == 0) first = MemoryCounts();
     }
@@ -222,19 +134,19 @@ int Measure() {
     met = Report("draws of a frame of a full console", ConsoleFrameDraws(), CONSOLE_DRAW_TARGET) && met;
 
     if (!LoadStartMap()) {
-        std::fprintf(report, "the start map never finished loading\n");
+        std::fprintf(bench_figures, "the start map never finished loading\n");
         return 1;
     }
     RunFrames(WARM_FRAMES);
     const steadycost_t steady = SteadyFrames();
     met = Report("heap allocations per steady frame", steady.allocations, 0) && met;
-    std::fprintf(report, "%-44s %6.2f  (no target)\n", "  the same with the libraries'", steady.all_allocations);
+    std::fprintf(bench_figures, "%-44s %6.2f  (no target)\n", "  the same with the libraries'", steady.all_allocations);
     met = Report("device idle waits per steady frame", steady.idles, 0) && met;
 
     met = Report("vkmemstats counts changed by ten restarts", RestartChanges(), 0) && met;
     bool loaded = false;
     const int changes = MapLoadChanges(&loaded);
-    if (!loaded) std::fprintf(report, "a load of the start map never finished\n");
+    if (!loaded) std::fprintf(bench_figures, "a load of the start map never finished\n");
     met = Report("vkmemstats counts changed by ten map loads", changes, 0) && loaded && met;
     return met ? 0 : 1;
 }
@@ -249,20 +161,5 @@ extern "C" VKAPI_ATTR VkResult VKAPI_CALL vkDeviceWaitIdle(VkDevice device) {
 }
 
 int main() {
-    const std::filesystem::path build = BuildDirectory();
-    const pid_t xserver = StartXServer();
-    int status = 1;
-    report = fdopen(dup(STDOUT_FILENO), "w");
-    if (!report || !std::freopen("/dev/null", "w", stdout)) return 1;
-    try {
-        StartHost((build / "sample").string());
-        status = Measure();
-    } catch (const std::exception& error) {
-        std::fprintf(report, "renderer bench: %s\n", error.what());
-    }
-    std::fflush(report);
-    kill(xserver, SIGTERM);
-    waitpid(xserver, nullptr, 0);
-    // No shutdown: it would write the sample game's configuration.
-    std::_Exit(status);
+    MeasureOnSampleGame("renderer bench", {}, Measure);
 }

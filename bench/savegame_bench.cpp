@@ -102,18 +102,15 @@ costs_t SaveAndLoadCost(int count) {
 int main() {
     StartBenchCore(256);
 
-    char directory[] = "/tmp/hvbenchXXXXXX";
-    if (!mkdtemp(directory)) return 1;
-    StartGame(directory, PROGRAM);
-    save_path = std::string(directory) + "/bench.sav";
+    const std::string game = StartGame(PROGRAM);
+    if (game.empty()) return 1;
+    save_path = game + "/bench.sav";
     std::snprintf(sv.name, sizeof sv.name, "bench");
     svs.clients = &slot;
     svs.maxclients = 1;
     const costs_t small_cost = SaveAndLoadCost(500);
     const costs_t large_cost = SaveAndLoadCost(8000);
-    PR_SwitchKCVM(nullptr);
-    PR_ReleaseProgs(&sv.kcvm);
-    std::filesystem::remove_all(directory);
+    EndGame();
 
     std::printf("%-44s %6.0f %6.0f ns\n", "save per entity at 500, 8000", small_cost.save, large_cost.save);
     std::printf("%-44s %6.0f %6.0f ns\n", "load per entity at 500, 8000", small_cost.load, large_cost.load);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <string>
 
 // The fastest of several runs, in nanoseconds per operation.
 template <typename F>
@@ -53,6 +54,18 @@ inline bool ReportTarget(const char* name, double measured, targetsense_t sense,
 // Prints large / small against an upper bound; true when the target is met.
 inline bool ReportRatio(const char* name, double small, double large, double target) {
     return ReportTarget(name, large / small, TARGET_AT_MOST, target, "x");
+}
+
+// The server's tick, as the simulation benchmarks run it.
+constexpr double SERVER_TICK_SECONDS = 1.0 / 72;
+
+// The cost of `what` per entity with 500, 2000 and 8000 entities, and what all of them take of a server tick.
+inline void PrintPerEntityCosts(const char* what, double small, double middle, double large) {
+    const std::string label = std::string(what) + " per entity at 500, 2000, 8000";
+    std::printf("%-44s %6.0f %6.0f %6.0f ns\n", label.c_str(), small, middle, large);
+    const double tick_ns = 1e9 * SERVER_TICK_SECONDS;
+    std::printf("%-44s %6.1f %6.1f %6.1f %%\n", "share of a 1/72 s tick", small * 500 / tick_ns * 100,
+                middle * 2000 / tick_ns * 100, large * 8000 / tick_ns * 100);
 }
 
 // A warm loop that must not allocate.

@@ -47,10 +47,6 @@
 namespace {
 
 constexpr int CLIENTS = 16;
-constexpr float SPACING = 48;
-constexpr double FRAME_TIME = 1.0 / 72;
-constexpr vec3_t MINS = {{-8, -8, -8}};
-constexpr vec3_t MAXS = {{8, 8, 8}};
 
 constexpr const char* PROGRAM = R"(
 func void SetNewParms() { }
@@ -136,25 +132,9 @@ void SpawnLevel(int count) {
     const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(count))));
     for (int i = 0; i < count; ++i) {
         edict_t* ed = ED_Alloc();
-        const bool flyer = i % 2 == 0;
-        const vec3_t origin = {{(i % side - side / 2) * SPACING + SPACING / 2 + static_cast<float>(i % 7),
-                                (i / side - side / 2) * SPACING + SPACING / 2, flyer ? 64.0f : 40.0f}};
-        ED_SetVec(ed, FIELD_ORIGIN, origin);
-        ED_SetVec(ed, FIELD_MINS, MINS);
-        ED_SetVec(ed, FIELD_MAXS, MAXS);
-        ED_SetVec(ed, FIELD_SIZE, MAXS - MINS);
-        ED_Float(ed, FIELD_SOLID) = SOLID_BBOX;
+        moving_boxes::PlaceBox(ed, i, side, turn, static_cast<float>(sv.kcvm.time) + 0.1f);
         ED_Float(ed, FIELD_MODELINDEX) = 1;
         ED_Int(ed, FIELD_MODEL) = model;
-        if (flyer) {
-            ED_Float(ed, FIELD_MOVETYPE) = MOVETYPE_FLY;
-            ED_SetVec(ed, FIELD_VELOCITY, {{60, static_cast<float>(i % 5) * 10 - 20, 0}});
-            ED_Int(ed, FIELD_THINK) = turn;
-            ED_Float(ed, FIELD_NEXTTHINK) =
-                static_cast<float>(sv.kcvm.time) + 0.1f + static_cast<float>(i % 11) * 0.02f;
-        } else {
-            ED_Float(ed, FIELD_MOVETYPE) = MOVETYPE_BOUNCE;
-        }
         SV_LinkEdict(ed, false);
     }
     for (int i = 0; i < CLIENTS; ++i) {
@@ -178,26 +158,15 @@ void SpawnLevel(int count) {
     }
 }
 
-// Bouncers that came to rest are thrown up again, so that every tick moves every entity.
-void ThrowRestingBouncers() {
-    for (int i = CLIENTS + 2; i < sv.kcvm.num_edicts; i += 2) {
-        edict_t* ed = EDICT_NUM(i);
-        const int flags = ED_Flags(ed);
-        if (!(flags & FL_ONGROUND)) continue;
-        ED_SetFlags(ed, flags & ~FL_ONGROUND);
-        ED_SetVec(ed, FIELD_VELOCITY, {{0, 0, 300}});
-    }
-}
-
 double TickCost(int count) {
     SpawnLevel(count);
-    host_frametime = FRAME_TIME;
+    host_frametime = SERVER_TICK_SECONDS;
     const int ticks = std::max(4, 100000 / count);
     for (int t = 0; t < 8; ++t) Host_ServerTick();  // the first full updates
     const long before = allocations;
     const double cost = NanosPerOperation(ticks * count, [&] {
         for (int t = 0; t < ticks; ++t) {
-            ThrowRestingBouncers();
+            moving_boxes::ThrowRestingBouncers(CLIENTS + 1);
             Host_ServerTick();
         }
     });
@@ -216,21 +185,17 @@ double TickCost(int count) {
 int main() {
     StartBenchCore(256);
 
-    char directory[] = "/tmp/hvbenchXXXXXX";
-    if (!mkdtemp(directory)) return 1;
-    StartServer(directory);
+    const benchdirectory_t directory;
+    if (directory.path.empty()) return 1;
+    StartServer(directory.path);
     const double small_cost = TickCost(500);
     const double middle_cost = TickCost(2000);
     const double large_cost = TickCost(8000);
     RemoveClients();
     PR_SwitchKCVM(nullptr);
     Host_ShutdownServer(true);
-    std::filesystem::remove_all(directory);
 
-    std::printf("%-44s %6.0f %6.0f %6.0f ns\n", "16-client tick per entity at 500, 2000, 8000", small_cost, middle_cost,
-                large_cost);
-    std::printf("%-44s %6.1f %6.1f %6.1f %%\n", "share of a 1/72 s tick", small_cost * 500 / (1e9 * FRAME_TIME) * 100,
-                middle_cost * 2000 / (1e9 * FRAME_TIME) * 100, large_cost * 8000 / (1e9 * FRAME_TIME) * 100);
+    PrintPerEntityCosts("16-client tick", small_cost, middle_cost, large_cost);
     bool met = ReportRatio("server tick with 16 clients per entity, 8000 against 500", small_cost, large_cost, 2.0);
     met &= ReportNoAllocations("server tick, allocations in steady ticks", steady_allocations);
     return met ? 0 : 1;

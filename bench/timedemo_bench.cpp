@@ -22,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "sample_game.h"
 #include "scaling.h"
 
 namespace {
@@ -35,40 +36,10 @@ struct child_t {
     std::string text;
 };
 
-fs::path BuildDirectory() {
-    return fs::read_symlink("/proc/self/exe").parent_path().parent_path();
-}
-
-// Starts Xvfb on a display it chooses itself, so that no other X server is taken by mistake; the display's name
-// goes to `display`.
-pid_t StartXServer(std::string& display) {
-    int fds[2];
-    if (pipe(fds)) return -1;
-    const pid_t pid = fork();
-    if (pid == 0) {
-        prctl(PR_SET_PDEATHSIG, SIGTERM);
-        close(fds[0]);
-        const int null = open("/dev/null", O_WRONLY);
-        dup2(null, STDOUT_FILENO);
-        dup2(null, STDERR_FILENO);
-        const std::string fd = std::to_string(fds[1]);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp", nullptr);
-        _exit(127);
-    }
-    close(fds[1]);
-    std::string number;
-    char c;
-    while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-    close(fds[0]);
-    if (number.empty()) return -1;
-    display = ":" + number;
-    return pid;
-}
-
 child_t StartGame(const fs::path& game, std::vector<std::string> arguments) {
     int out[2];
     if (pipe(out)) return {};
-    const std::string program = (BuildDirectory() / "halvern").string();
+    const std::string program = (BenchBuildDirectory() / "halvern").string();
     arguments.insert(arguments.begin(),
                      {program, "-basedir", game.string(), "-width", "640", "-height", "480", "-window", "-nosound"});
     const pid_t pid = fork();
@@ -165,22 +136,17 @@ bool RecordDemo(const fs::path& game) {
 }  // namespace
 
 int main() {
-    const fs::path sample = BuildDirectory() / "sample";
+    const fs::path sample = BenchBuildDirectory() / "sample";
     char directory[] = "/tmp/hvtimedemoXXXXXX";
     if (!mkdtemp(directory)) return 1;
     const fs::path game = directory;
     fs::copy(sample, game, fs::copy_options::recursive);
 
-    std::string display;
-    const pid_t xserver = StartXServer(display);
+    const pid_t xserver = StartBenchXServer();
     if (xserver < 0) {
         std::fprintf(stderr, "Xvfb did not start\n");
         return 1;
     }
-    setenv("DISPLAY", display.c_str(), 1);
-    setenv("SDL_VIDEODRIVER", "x11", 1);
-    setenv("VK_ICD_FILENAMES", "/usr/share/vulkan/icd.d/lvp_icd.x86_64.json", 1);
-    unsetenv("VK_INSTANCE_LAYERS");
 
     bool met = false;
     if (RecordDemo(game)) {
@@ -205,8 +171,7 @@ int main() {
             std::fprintf(stderr, "the timedemo did not finish:\n%s\n", run.text.c_str());
         }
     }
-    kill(xserver, SIGTERM);
-    waitpid(xserver, nullptr, 0);
+    StopBenchXServer(xserver);
     fs::remove_all(game);
     return met ? 0 : 1;
 }

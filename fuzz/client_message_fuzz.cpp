@@ -1,8 +1,6 @@
 // What a client sends the server: a message of moves, string commands and acknowledgements, read for a slot
 // under every protocol and extension setting, then applied as the tick does. The first byte picks the setting.
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -12,8 +10,6 @@
 #include "core/message.h"
 #include "core/protocol.h"
 #include "fuzz_support.h"
-#include "kit/progs.h"
-#include "kit/script_compiler.h"
 #include "net/net.h"
 #include "server/client_messages.h"
 #include "server/edict_fields.h"
@@ -35,14 +31,7 @@ ksocket_t connection;
 int parser;
 
 void LoadProgram() {
-    const kit::ScriptSource sources[] = {{"fuzz.hvs", program}};
-    const kit::CompileResult compiled = kit::CompileScripts(sources);
-    if (!compiled.ok) {
-        std::fprintf(stderr, "%s\n", compiled.error.c_str());
-        std::abort();
-    }
-    const kit::Bytes bytes = kit::WriteProgs(compiled.image);
-    Fuzz_WriteFile("ux1/progs.dat", bytes.data(), bytes.size());
+    Fuzz_WriteProgram("ux1/progs.dat", program);
     PR_SwitchKCVM(&sv.kcvm);
     PR_LoadProgs("progs.dat", true, KCVM_SERVER, {});
     PR_AllocEdicts(&sv.kcvm, 16);

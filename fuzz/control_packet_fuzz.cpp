@@ -3,22 +3,16 @@
 // the rest arrives as one packet on the listen socket. Connections it makes are dropped again afterwards.
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <vector>
 
-#include "core/command_line.h"
 #include "core/cvar.h"
 #include "core/errors.h"
 #include "fake_host_sockets.h"
 #include "fuzz_support.h"
-#include "kit/progs.h"
-#include "kit/script_compiler.h"
 #include "net/datagram.h"
 #include "net/drivers.h"
 #include "net/net.h"
-#include "platform/clock.h"
 #include "platform/sockets.h"
 #include "server/clients.h"
 #include "server/connections.h"
@@ -39,17 +33,12 @@ syssocket_t Open(const uint8_t*, int, bool, const char*) {
 int Close(syssocket_t) {
     return 0;
 }
-int SendTo(syssocket_t, const uint8_t*, int length, const netaddr_t*) {
-    return length;
-}
 int ReceiveFrom(syssocket_t, uint8_t*, int, netaddr_t*, bool) {
     return -1;
 }
 int WaitReadable(syssocket_t, int) {
     return 0;
 }
-using namespace fake_host_sockets;
-
 int LocalAddress(syssocket_t, netaddr_t* out) {
     *out = {NETADDR_INET, 26000, {127, 0, 0, 1}};
     return 0;
@@ -58,38 +47,16 @@ int LocalAddress(syssocket_t, netaddr_t* out) {
 std::unique_ptr<svclient_t[]> slots;
 
 void StartNetwork() {
-    Sys_SetClock(Clock);
-    static const socketlayer_t layer = {
-        .Open = Open,
-        .Close = Close,
-        .SendTo = SendTo,
-        .ReceiveFrom = ReceiveFrom,
-        .WaitReadable = WaitReadable,
-        .EnableBroadcast = Succeed,
-        .LocalAddress = LocalAddress,
-        .HostName = HostName,
-        .ResolveName = ResolveName,
-        .ReverseName = NoName,
-        .InterfaceAddresses = NoInterfaces,
-        .InterfaceOf = NoInterface,
-        .LastError = WouldBlock,
-    };
-    Sys_SetSockets(&layer);
-    const char* argv[] = {"halvern", "-listen"};
-    COM_InitCommandLine(2, argv);
-    NET_Init();
+    fake_host_sockets::StartListenNetwork(Clock, {.Open = Open,
+                                                  .Close = Close,
+                                                  .ReceiveFrom = ReceiveFrom,
+                                                  .WaitReadable = WaitReadable,
+                                                  .LocalAddress = LocalAddress});
     SV_InitConnections();
 }
 
 void StartLevel() {
-    const kit::ScriptSource sources[] = {{"fuzz.hvs", "func void SetNewParms() { parm1 = 1; }\n"}};
-    const kit::CompileResult compiled = kit::CompileScripts(sources);
-    if (!compiled.ok) {
-        std::fprintf(stderr, "%s\n", compiled.error.c_str());
-        std::abort();
-    }
-    const kit::Bytes bytes = kit::WriteProgs(compiled.image);
-    Fuzz_WriteFile("ux1/progs.dat", bytes.data(), bytes.size());
+    Fuzz_WriteProgram("ux1/progs.dat", "func void SetNewParms() { parm1 = 1; }\n");
     PR_SwitchKCVM(&sv.kcvm);
     PR_LoadProgs("progs.dat", true, KCVM_SERVER, {});
     PR_AllocEdicts(&sv.kcvm, 16);

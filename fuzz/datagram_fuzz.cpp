@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "core/cmd_buffer.h"
-#include "core/command_line.h"
 #include "core/cvar.h"
 #include "core/message.h"
 #include "fake_host_sockets.h"
@@ -17,7 +16,6 @@
 #include "net/drivers.h"
 #include "net/net.h"
 #include "net/udp.h"
-#include "platform/clock.h"
 #include "platform/sockets.h"
 
 namespace {
@@ -51,9 +49,6 @@ int Close(syssocket_t socket) {
     closed.push_back(socket);
     return 0;
 }
-int SendTo(syssocket_t, const uint8_t*, int length, const netaddr_t*) {
-    return length;
-}
 int ReceiveFrom(syssocket_t socket, uint8_t* buffer, int capacity, netaddr_t* from, bool) {
     std::vector<uint8_t>& packet = pending[static_cast<size_t>(socket)];
     if (packet.empty() || static_cast<int>(packet.size()) > capacity) {
@@ -70,8 +65,6 @@ int WaitReadable(syssocket_t, int milliseconds) {
     now += milliseconds / 1000.0;
     return 0;
 }
-using namespace fake_host_sockets;
-
 int LocalAddress(syssocket_t, netaddr_t* out) {
     *out = {NETADDR_INET, 40000, {127, 0, 0, 1}};
     return 0;
@@ -84,26 +77,11 @@ void StartOnce() {
     if (started) return;
     started = true;
     Fuzz_Start();
-    Sys_SetClock(Clock);
-    static const socketlayer_t layer = {
-        .Open = Open,
-        .Close = Close,
-        .SendTo = SendTo,
-        .ReceiveFrom = ReceiveFrom,
-        .WaitReadable = WaitReadable,
-        .EnableBroadcast = Succeed,
-        .LocalAddress = LocalAddress,
-        .HostName = HostName,
-        .ResolveName = ResolveName,
-        .ReverseName = NoName,
-        .InterfaceAddresses = NoInterfaces,
-        .InterfaceOf = NoInterface,
-        .LastError = WouldBlock,
-    };
-    Sys_SetSockets(&layer);
-    const char* argv[] = {"halvern", "-listen"};
-    COM_InitCommandLine(2, argv);
-    NET_Init();
+    fake_host_sockets::StartListenNetwork(Clock, {.Open = Open,
+                                                  .Close = Close,
+                                                  .ReceiveFrom = ReceiveFrom,
+                                                  .WaitReadable = WaitReadable,
+                                                  .LocalAddress = LocalAddress});
     // The connection buffers come from the heap; giving them back at exit keeps the leak check meaningful.
     std::atexit(NET_Shutdown);
 

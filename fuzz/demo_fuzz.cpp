@@ -5,19 +5,12 @@
 #include <cstdint>
 #include <vector>
 
-#include "client/client_commands.h"
 #include "client/demo_playback.h"
-#include "client/server_messages.h"
 #include "core/cmd.h"
-#include "core/cvar.h"
-#include "core/entity_state.h"
 #include "core/errors.h"
-#include "core/host_cvars.h"
-#include "core/hunk.h"
 #include "core/message.h"
+#include "fuzz_client.h"
 #include "fuzz_support.h"
-#include "kit/map_builder.h"
-#include "models/model_table.h"
 #include "scene/client_state.h"
 
 namespace {
@@ -27,20 +20,7 @@ constexpr int MAX_RECORDS = 64;
 std::vector<uint8_t> messagebuffer(64000);
 
 void StartOnce() {
-    Fuzz_Start();
-    kit::Map map;
-    map.textures.push_back(kit::FlatTexture("stone", 16, 16, 7));
-    kit::AddRoom(map.world, {-128, -128, 0}, {128, 128, 128}, 16, "stone");
-    map.entities.push_back({{{"classname", "info_player_start"}, {"origin", "0 0 24"}}});
-    const kit::Bytes bsp = kit::BuildMap(map, kit::MapVariant::v29, "box").bsp;
-    Fuzz_WriteFile("ux1/maps/box.bsp", bsp.data(), bsp.size());
-    Cvar_RegisterVariable(&developer);
-    Cvar_RegisterVariable(&max_edicts);
-    Cvar_SetValueQuick(&max_edicts, 600);
-    Mod_Init();
-    ES_InitNullState();
-    CL_Init();
-    host_hunklevel = Hunk_LowMark();
+    Fuzz_StartClient();
     net_message = {false, false, messagebuffer.data(), static_cast<int32_t>(messagebuffer.size()), 0};
 }
 
@@ -48,13 +28,7 @@ void StartOnce() {
 bool PlayRecord() {
     if (CL_GetDemoMessage() != 1) return false;
     if (net_message.cursize > net_message.maxsize) __builtin_trap();
-    try {
-        CL_ParseServerMessage();
-    } catch (const HostError&) {
-        return false;
-    } catch (const HostEndGame&) {
-        return false;
-    }
+    if (!Fuzz_ParseServerMessage()) return false;
     if (msg_readcount > net_message.cursize) __builtin_trap();
     return cls.playingdemo != 0;
 }

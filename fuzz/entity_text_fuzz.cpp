@@ -2,15 +2,12 @@
 // parsed can be written back.
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "core/errors.h"
 #include "core/hunk.h"
 #include "core/tokens.h"
 #include "fuzz_support.h"
-#include "kit/progs.h"
-#include "kit/script_compiler.h"
 #include "vm/edict.h"
 #include "vm/entity_text.h"
 #include "vm/kcvm.h"
@@ -28,21 +25,10 @@ field field float watch;
 func void thing() {}
 )";
 
-void WriteProgram() {
-    const kit::ScriptSource sources[] = {{"fuzz.hvs", fields}};
-    const kit::CompileResult compiled = kit::CompileScripts(sources);
-    if (!compiled.ok) {
-        std::fprintf(stderr, "%s\n", compiled.error.c_str());
-        std::abort();
-    }
-    const kit::Bytes bytes = kit::WriteProgs(compiled.image);
-    Fuzz_WriteFile("ux1/entities.dat", bytes.data(), bytes.size());
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool ready = (Fuzz_Start(), WriteProgram(), true);
+    static const bool ready = (Fuzz_Start(), Fuzz_WriteProgram("ux1/entities.dat", fields), true);
     (void)ready;
     const std::string text(reinterpret_cast<const char*>(data), size);
     const int mark = Hunk_LowMark();

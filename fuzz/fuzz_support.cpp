@@ -16,6 +16,8 @@
 #include "core/hunk.h"
 #include "core/strings.h"
 #include "core/zone.h"
+#include "kit/progs.h"
+#include "kit/script_compiler.h"
 #include "platform/files.h"
 
 namespace {
@@ -63,4 +65,15 @@ std::string Fuzz_WriteFile(const std::string& name, const uint8_t* data, size_t 
     if (size) std::fwrite(data, 1, size, file);
     std::fclose(file);
     return path;
+}
+
+void Fuzz_WriteProgram(const std::string& name, std::string_view source) {
+    const kit::ScriptSource sources[] = {{"fuzz.hvs", std::string(source)}};
+    const kit::CompileResult compiled = kit::CompileScripts(sources);
+    if (!compiled.ok) {
+        std::fprintf(stderr, "%s\n", compiled.error.c_str());
+        std::abort();
+    }
+    const kit::Bytes bytes = kit::WriteProgs(compiled.image);
+    Fuzz_WriteFile(name, bytes.data(), bytes.size());
 }

@@ -16,7 +16,6 @@
 #include "core/hunk.h"
 #include "fuzz_support.h"
 #include "kit/map_builder.h"
-#include "kit/script_compiler.h"
 #include "models/model_table.h"
 #include "server/level_spawn.h"
 #include "server/physics.h"
@@ -108,8 +107,7 @@ void WriteLevel() {
     map.entities.push_back({{{"classname", "misc_spark"}, {"origin", "-100 -100 64"}}});
     const kit::Bytes bsp = kit::BuildMap(map, kit::MapVariant::v29, "fuzz").bsp;
     Fuzz_WriteFile("ux1/maps/fuzz.bsp", bsp.data(), bsp.size());
-    const kit::Bytes progs = kit::ProgsFromScript(program);
-    Fuzz_WriteFile("ux1/progs.dat", progs.data(), progs.size());
+    Fuzz_WriteProgram("ux1/progs.dat", program);
 }
 
 void StartOnce() {

@@ -254,6 +254,11 @@ void Host_FrameBody(double elapsed) {
         VID_AbandonFrame();
         Con_ResetAfterError();
         EndGame(error.what());
+    } catch (const SysQuit&) {
+        // The quit prompt ends the program from inside the frame that draws it. The image that frame acquired
+        // must be waited for and presented before the shutdown waits for the device and destroys its semaphore.
+        VID_AbandonFrame();
+        throw;
     }
 }
 

@@ -36,8 +36,9 @@ drawvertex_t* Reserve(int rectangles, VkBuffer* buffer, VkDeviceSize* offset) {
         R_VertexAllocate(rectangles * RECT_VERTICES * static_cast<int>(sizeof(drawvertex_t)), buffer, offset));
 }
 
-// Consecutive characters become one draw: the first binds its buffer, pipeline and texture, the later ones only
-// extend the vertex count while their vertices follow on in the same buffer.
+// Consecutive characters (or fills, or rectangles of one pipeline and texture) become one draw: the first binds
+// its buffer, pipeline and texture, the later ones only extend the vertex count while their vertices follow on in
+// the same buffer.
 struct characterbatch_t {
     bool active;
     VkBuffer buffer;
@@ -203,7 +204,8 @@ void Draw_Fill(int x, int y, int width, int height, int color, float alpha) {
     VkDeviceSize offset;
     SetRect(Reserve(1, &buffer, &offset), static_cast<float>(x), static_cast<float>(y), static_cast<float>(x + width),
             static_cast<float>(y + height), 0, 0, 0, 0, bytes);
-    Submit(buffer, offset, RECT_VERTICES, PIPELINE_NOTEX_BLEND, nullptr);
+    // Fills that follow one another, as the two colour bars of every scoreboard line, become one draw.
+    AddBatchedVertices(buffer, offset, RECT_VERTICES, PIPELINE_NOTEX_BLEND, nullptr);
 }
 
 void Draw_FadeScreen() {

@@ -1,5 +1,6 @@
-// 2D drawing: characters, strings, pictures, tiled and filled rectangles and the screen fade, each recorded as
-// one draw into the current frame with the 2D pipelines of the current render pass and the current canvas.
+// 2D drawing: characters, strings, pictures, tiled and filled rectangles and the screen fade, recorded into the
+// current frame with the 2D pipelines of the current render pass and the current canvas. Each is one draw, except
+// that characters that follow one another share one, and so do fills.
 #pragma once
 
 #include <cstdint>
@@ -15,7 +16,7 @@ struct drawvertex_t {
 };
 static_assert(sizeof(drawvertex_t) == 24);
 
-// Records the characters that wait to be drawn together. Every binding, canvas change and pass end does it; code
+// Records the characters or fills that wait to be drawn together. Every binding, canvas change and pass end does it; code
 // that records other commands between 2D draws (a scissor change) calls it first.
 void Draw_Flush();
 // The frame begin's part: nothing of an earlier frame waits.

@@ -4,22 +4,12 @@
 
 #include <string>
 
-#include "builtins/registry.h"
-#include "core/cvar.h"
 #include "core/errors.h"
-#include "core/host_cvars.h"
-#include "core/hunk.h"
 #include "kit/kit_bytes.h"
-#include "kit/map_builder.h"
-#include "kit/script_compiler.h"
-#include "models/model_table.h"
 #include "server/clients.h"
-#include "server/level_spawn.h"
 #include "server/server.h"
-#include "server/server_cvars.h"
 #include "server/server_info.h"
-#include "support/core_fixture.h"
-#include "support/scratch_dir.h"
+#include "server_level.h"
 #include "vm/edict.h"
 #include "vm/interpreter.h"
 
@@ -44,26 +34,8 @@ func void t_sound_empty() { sound(edict_num(1), 2, "", 1, 1); }
 func void t_particle() { particle(vec(0, 0, 0), vec(1, 0, 0), 73, 20); }
 )";
 
-struct ClientMessageBuiltinTest : testing::Test {
-    ClientMessageBuiltinTest() {
-        kit::Map map;
-        map.textures.push_back(kit::FlatTexture("stone", 16, 16, 7));
-        kit::AddRoom(map.world, {-256, -256, 0}, {256, 256, 192}, 16, "stone");
-        map.lights.push_back({{0, 150, 100}, 300});
-        dir.Write("ux1/maps/test.bsp", kit::BuildMap(map, kit::MapVariant::v29, "test").bsp);
-        dir.Write("ux1/default.cfg", "");
-        dir.Write("ux1/progs.dat", kit::ProgsFromScript(PROGRAM));
-        core.StartFiles(dir.path.string());
-        for (cvar_t* var : {&developer, &deathmatch, &coop, &skill, &max_edicts}) Cvar_RegisterVariable(var);
-        PR_InitBuiltins();
-        Mod_Init();
-        SV_Init();
-        Host_SetupMaxClients();
-        Hunk_Alloc(0, "-HOST_HUNKLEVEL-");
-        host_hunklevel = Hunk_LowMark();
-        PR_SwitchKCVM(nullptr);
-        PR_SwitchKCVM(&sv.kcvm);
-        SV_SpawnServer("test");
+struct ClientMessageBuiltinTest : testing::Test, ServerLevel {
+    ClientMessageBuiltinTest() : ServerLevel(PROGRAM, LitRoom()) {
         SV_ConnectClient(0);  // a slot without a connection, like a bot's
         client = &svs.clients[0];
         client->ext_known = 1;  // as if it had answered the extension question without any
@@ -72,22 +44,9 @@ struct ClientMessageBuiltinTest : testing::Test {
         SZ_Clear(&client->reliable);
         core.Output();
     }
-    ~ClientMessageBuiltinTest() override {
-        PR_SwitchKCVM(nullptr);
-        PR_ReleaseProgs(&sv.kcvm);
-    }
-
-    std::string Call(const char* function) {
-        const progsfunction_t* f = ED_LookupFunction(function);
-        EXPECT_NE(f, nullptr) << function;
-        if (f) PR_ExecuteProgram(static_cast<int>(f - sv.kcvm.functions));
-        return core.Output();
-    }
 
     static Bytes Of(const sizebuf_t& buffer) { return Bytes(buffer.data, buffer.data + buffer.cursize); }
 
-    ScratchDir dir;
-    CoreFixture core;
     svclient_t* client = nullptr;
 };
 

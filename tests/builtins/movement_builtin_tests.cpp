@@ -2,20 +2,10 @@
 // touch functions and still leaves `self` as it was; checkbottom; movetogoal's zero in mid-air.
 #include <gtest/gtest.h>
 
-#include "builtins/registry.h"
-#include "core/cvar.h"
-#include "core/host_cvars.h"
 #include "core/host_state.h"
-#include "core/hunk.h"
-#include "kit/map_builder.h"
-#include "kit/script_compiler.h"
-#include "models/model_table.h"
 #include "server/edict_fields.h"
-#include "server/level_spawn.h"
 #include "server/server.h"
-#include "server/server_cvars.h"
-#include "support/core_fixture.h"
-#include "support/scratch_dir.h"
+#include "server_level.h"
 #include "vm/edict.h"
 #include "vm/interpreter.h"
 
@@ -67,49 +57,18 @@ func void t_goal_in_air() {
 }
 )";
 
-struct MovementBuiltinTest : testing::Test {
-    MovementBuiltinTest() {
-        kit::Map map;
-        map.textures.push_back(kit::FlatTexture("stone", 16, 16, 7));
-        kit::AddRoom(map.world, {-256, -256, 0}, {256, 256, 192}, 16, "stone");
-        map.lights.push_back({{0, 150, 100}, 300});
-        dir.Write("ux1/maps/test.bsp", kit::BuildMap(map, kit::MapVariant::v29, "test").bsp);
-        dir.Write("ux1/default.cfg", "");
-        dir.Write("ux1/progs.dat", kit::ProgsFromScript(PROGRAM));
-        core.StartFiles(dir.path.string());
-        for (cvar_t* var : {&developer, &deathmatch, &coop, &skill, &max_edicts}) Cvar_RegisterVariable(var);
-        PR_InitBuiltins();
-        Mod_Init();
-        SV_Init();
-        Host_SetupMaxClients();
-        Hunk_Alloc(0, "-HOST_HUNKLEVEL-");
-        host_hunklevel = Hunk_LowMark();
-        PR_SwitchKCVM(&sv.kcvm);
-        SV_SpawnServer("test");
-    }
-    ~MovementBuiltinTest() override {
-        PR_SwitchKCVM(nullptr);
-        PR_ReleaseProgs(&sv.kcvm);
-    }
+struct MovementBuiltinTest : testing::Test, ServerLevel {
+    MovementBuiltinTest() : ServerLevel(PROGRAM, LitRoom()) {}
 
-    void Call(const char* function) {
-        const progsfunction_t* f = ED_LookupFunction(function);
-        ASSERT_NE(f, nullptr) << function;
-        PR_ExecuteProgram(static_cast<int>(f - sv.kcvm.functions));
-    }
-    kcvalue_t& Global(const char* name) { return sv.kcvm.globals[ED_LookupGlobalDef(name)->ofs]; }
-    edict_t* Walker() { return PROG_TO_EDICT(Global("walker").i); }
-
-    ScratchDir dir;
-    CoreFixture core;
+    edict_t* Walker() { return PROG_TO_EDICT(Global("walker")->i); }
 };
 
 TEST_F(MovementBuiltinTest, WalkmoveStepsAndKeepsSelfThroughTheTouchesOfItsStep) {
     Call("t_walk_on_floor");
-    EXPECT_EQ(Global("result").f, 1);
+    EXPECT_EQ(Global("result")->f, 1);
     EXPECT_FLOAT_EQ(ED_Vector(Walker(), FIELD_ORIGIN)[0], -84);
-    EXPECT_EQ(Global("touched").f, 1);
-    EXPECT_EQ(Global("self_after").i, Global("walker").i);
+    EXPECT_EQ(Global("touched")->f, 1);
+    EXPECT_EQ(Global("self_after")->i, Global("walker")->i);
 }
 
 TEST_F(MovementBuiltinTest, TheStepBuiltinsRefuseAMonsterInMidAir) {
@@ -119,7 +78,7 @@ TEST_F(MovementBuiltinTest, TheStepBuiltinsRefuseAMonsterInMidAir) {
     } cases[] = {{"t_walk_in_air", 0}, {"t_bottom_on_floor", 1}, {"t_bottom_in_air", 0}, {"t_goal_in_air", 0}};
     for (const auto& c : cases) {
         Call(c.function);
-        EXPECT_EQ(Global("result").f, c.result) << c.function;
+        EXPECT_EQ(Global("result")->f, c.result) << c.function;
     }
     EXPECT_FLOAT_EQ(ED_Vector(Walker(), FIELD_ORIGIN)[0], -100);
 }

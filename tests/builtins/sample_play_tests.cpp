@@ -8,20 +8,16 @@
 #include <filesystem>
 #include <string>
 
-#include "builtins/registry.h"
-#include "core/cvar.h"
-#include "core/host_cvars.h"
 #include "core/host_state.h"
-#include "core/hunk.h"
-#include "models/model_table.h"
 #include "server/clients.h"
 #include "server/edict_fields.h"
 #include "server/level_spawn.h"
 #include "server/physics.h"
 #include "server/player_move.h"
 #include "server/server.h"
-#include "server/server_cvars.h"
+#include "server_level.h"
 #include "support/core_fixture.h"
+#include "support/sample_game.h"
 #include "vm/edict.h"
 #include "vm/interpreter.h"
 #include "vm/vm_strings.h"
@@ -31,24 +27,12 @@ namespace {
 constexpr double TICK = 1.0 / 72;
 constexpr int NOTARGET = 0x80;  // the flag that monsters of the sample's program look away from
 
-// The build writes the sample game beside the tests.
-std::filesystem::path SampleGame() {
-    return std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "sample";
-}
-
 struct SamplePlayTest : testing::Test {
     void SetUp() override {
         ASSERT_TRUE(std::filesystem::exists(SampleGame() / "ux1")) << SampleGame();
         core.StartFiles(SampleGame().string());
-        for (cvar_t* var : {&developer, &deathmatch, &coop, &skill, &max_edicts}) Cvar_RegisterVariable(var);
-        PR_InitBuiltins();
-        Mod_Init();
-        SV_Init();
-        Host_SetupMaxClients();
-        Hunk_Alloc(0, "-HOST_HUNKLEVEL-");
-        host_hunklevel = Hunk_LowMark();
-        PR_SwitchKCVM(&sv.kcvm);
-        SV_SpawnServer("start");
+        StartServer();
+        SpawnLevel("start");
         ASSERT_TRUE(sv.active);
     }
 

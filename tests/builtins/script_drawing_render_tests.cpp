@@ -29,22 +29,11 @@ func void hud() {
 }
 )";
 
-void WriteGameData(ScratchDir& dir) {
-    std::string palette(768, '\0');
-    for (int i = 0; i < 768; ++i) palette[i] = static_cast<char>(i / 3);
-    dir.Write("ux1/gfx/palette.lmp", palette);
-    const std::vector<kit::WadLump> lumps = {
-        {"conchars", kit::kWadRaw, kit::Bytes(128 * 128, 200)},
-    };
-    const kit::Bytes wad = kit::WadFile(lumps);
-    dir.Write("ux1/gfx.wad", std::string(wad.begin(), wad.end()));
-}
-
 struct ScriptDrawingRender : BuiltinTest {};
 
 TEST_F(ScriptDrawingRender, TheClipAreaBoundsAFullScreenFillInWindowPixels) {
     VulkanHarness harness;
-    WriteGameData(dir);
+    WriteGreyGraphics(dir, {{"conchars", kit::kWadRaw, kit::Bytes(128 * 128, 200)}});
     W_LoadWadFile();
     harness.Start(640, 480);
     TexMgr_Init();
@@ -59,15 +48,10 @@ TEST_F(ScriptDrawingRender, TheClipAreaBoundsAFullScreenFillInWindowPixels) {
     run("CSKC_Init");  // outside a frame: nothing is recorded
 
     for (int i = 0; i < 2; ++i) {
-        vid_frame_in_progress = true;
-        ASSERT_TRUE(VID_BeginFrame());
-        VID_BeginScenePass(0);
-        ASSERT_TRUE(GL_EndScenePass({false, 1, 0}));
-        GL_SetCanvas(CANVAS_SCRIPT);
-        run("hud");
-        VID_EndFrame(1);
-        vid_current_render_pass = RENDER_PASS_SCENE;
-        vid_frame_in_progress = false;
+        ASSERT_TRUE(DrawOverClearedScene([&] {
+            GL_SetCanvas(CANVAS_SCRIPT);
+            run("hud");
+        }));
     }
     vkDeviceWaitIdle(vulkan_globals.device);
     const struct {

@@ -42,25 +42,16 @@ kit::AliasModel Torch() {
 
 }  // namespace
 
-ServerLevel::ServerLevel(const char* program) {
-    kit::Map map = kit::DoorRoom();
+ServerLevel::ServerLevel(const char* program, const kit::Map& map) {
     const kit::BuiltMap built = kit::BuildMap(map, kit::MapVariant::v29, "test");
     dir.Write("ux1/maps/test.bsp", built.bsp);
     dir.Write("ux1/default.cfg", "");
     dir.Write("ux1/progs.dat", kit::ProgsFromScript(program));
     dir.Write("ux1/progs/torch.mdl", kit::AliasModelFile(Torch()));
     core.StartFiles(dir.path.string());
-    for (cvar_t* var : {&developer, &deathmatch, &coop, &skill, &max_edicts}) Cvar_RegisterVariable(var);
+    StartServer();
     Cvar_Set("developer", "2");
-    PR_InitBuiltins();
-    Mod_Init();
-    SV_Init();
-    Host_SetupMaxClients();
-    Hunk_Alloc(0, "-HOST_HUNKLEVEL-");
-    host_hunklevel = Hunk_LowMark();
-    PR_SwitchKCVM(nullptr);
-    PR_SwitchKCVM(&sv.kcvm);
-    SV_SpawnServer("test");
+    SpawnLevel("test");
     spawn_output = core.Output();
 }
 
@@ -85,4 +76,28 @@ kcvalue_t* ServerLevel::Global(const char* name) {
 
 bool Contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
+}
+
+kit::Map LitRoom() {
+    kit::Map map;
+    map.textures.push_back(kit::FlatTexture("stone", 16, 16, 7));
+    kit::AddRoom(map.world, {-256, -256, 0}, {256, 256, 192}, 16, "stone");
+    map.lights.push_back({{0, 150, 100}, 300});
+    return map;
+}
+
+void StartServer() {
+    for (cvar_t* var : {&developer, &deathmatch, &coop, &skill, &max_edicts}) Cvar_RegisterVariable(var);
+    PR_InitBuiltins();
+    Mod_Init();
+    SV_Init();
+    Host_SetupMaxClients();
+    Hunk_Alloc(0, "-HOST_HUNKLEVEL-");
+    host_hunklevel = Hunk_LowMark();
+}
+
+void SpawnLevel(const char* map) {
+    PR_SwitchKCVM(nullptr);
+    PR_SwitchKCVM(&sv.kcvm);
+    SV_SpawnServer(map);
 }

@@ -13,43 +13,11 @@
 #include "core/protocol.h"
 #include "server/delta_encoding.h"
 #include "support/core_fixture.h"
+#include "support/wire.h"
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-using Edit = std::function<void(entitystate_t&)>;
-
-constexpr uint32_t EXT_DELTAS = PEXT2_REPLACEMENTDELTAS;
-constexpr uint32_t EXT_PREDINFO = PEXT2_REPLACEMENTDELTAS | PEXT2_PREDINFO;
-
-entitystate_t Null() {
-    ES_InitNullState();
-    return nullentitystate;
-}
-
-entitystate_t With(const Edit& edit) {
-    entitystate_t state = Null();
-    edit(state);
-    return state;
-}
-
-Bytes received;
-void Receive(Bytes bytes) {
-    received = std::move(bytes);
-    net_message.data = received.data();
-    net_message.maxsize = net_message.cursize = static_cast<int32_t>(received.size());
-    MSG_BeginReading();
-}
-
-template <typename Write>
-Bytes Written(Write write) {
-    std::vector<uint8_t> storage(512);
-    sizebuf_t buf = {};
-    buf.data = storage.data();
-    buf.maxsize = static_cast<int32_t>(storage.size());
-    write(&buf);
-    return Bytes(storage.begin(), storage.begin() + buf.cursize);
-}
+using namespace wire;
 
 Bytes Delta(uint32_t bits, const entitystate_t& state, uint32_t ext2, uint32_t flags) {
     return Written([&](sizebuf_t* msg) { SV_WriteEntityDelta(bits, state, msg, ext2, flags); });

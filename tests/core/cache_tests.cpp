@@ -10,6 +10,7 @@
 #include "core/errors.h"
 #include "core/hooks.h"
 #include "core/hunk.h"
+#include "support/error_text.h"
 
 namespace {
 
@@ -32,15 +33,6 @@ struct Cache {
 
 uint8_t* At(int offset) {
     return Hunk_LowEnd() + offset;
-}
-
-std::string FatalText(void (*action)()) {
-    try {
-        action();
-    } catch (const SysError& error) {
-        return error.what();
-    }
-    return "(no error)";
 }
 
 void Fill(cacheuser_t* owner, int size, uint8_t value) {

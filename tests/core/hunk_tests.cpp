@@ -7,6 +7,7 @@
 #include "core/cache.h"
 #include "core/errors.h"
 #include "core/hunk.h"
+#include "support/error_text.h"
 
 namespace {
 
@@ -17,15 +18,6 @@ struct Hunk {
     }
     alignas(16) std::vector<uint8_t> memory;
 };
-
-std::string FatalText(void (*action)()) {
-    try {
-        action();
-    } catch (const SysError& error) {
-        return error.what();
-    }
-    return "(no error)";
-}
 
 }  // namespace
 

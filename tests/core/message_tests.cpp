@@ -7,10 +7,11 @@
 #include "core/errors.h"
 #include "core/message.h"
 #include "core_fixture.h"
+#include "support/wire.h"
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using wire::Bytes;
 
 struct Buffer {
     explicit Buffer(int size, bool allowoverflow = false) : storage(size) {
@@ -24,21 +25,8 @@ struct Buffer {
     sizebuf_t buf = {};
 };
 
-template <typename Write>
-Bytes Written(Write write) {
-    Buffer out(64);
-    write(&out.buf);
-    return out.Written();
-}
-
-// Makes `bytes` the received message and starts reading it.
-Bytes received;
-void Receive(Bytes bytes) {
-    received = std::move(bytes);
-    net_message.data = received.data();
-    net_message.maxsize = net_message.cursize = static_cast<int32_t>(received.size());
-    MSG_BeginReading();
-}
+using wire::Receive;
+using wire::Written;
 
 TEST(Message, CoordinatesUseTheNegotiatedEncoding) {
     const struct {

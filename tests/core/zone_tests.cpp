@@ -7,6 +7,7 @@
 
 #include "core/errors.h"
 #include "core/zone.h"
+#include "support/error_text.h"
 
 namespace {
 
@@ -21,15 +22,6 @@ struct Zone {
 
 ptrdiff_t Distance(const void* from, const void* to) {
     return static_cast<const uint8_t*>(to) - static_cast<const uint8_t*>(from);
-}
-
-std::string FatalText(void (*action)()) {
-    try {
-        action();
-    } catch (const SysError& error) {
-        return error.what();
-    }
-    return "(no error)";
 }
 
 }  // namespace

@@ -40,6 +40,15 @@ void FailAfterAcquiring() {
     Host_Error("Program error");
 }
 
+// The quit prompt ends the program from the frame that would draw it, with its image acquired.
+void QuitAfterAcquiring() {
+    vid_frame_in_progress = true;
+    ASSERT_TRUE(VID_BeginFrame());
+    VID_BeginScenePass(0);
+    ASSERT_TRUE(GL_EndScenePass({false, 1, 0.0f}));
+    Sys_Quit();
+}
+
 }  // namespace
 
 TEST(AbandonedFrame, AnErrorInsideAFrameEndsItAndTheNextFramesDraw) {
@@ -53,5 +62,15 @@ TEST(AbandonedFrame, AnErrorInsideAFrameEndsItAndTheNextFramesDraw) {
     }
     vkDeviceWaitIdle(vulkan_globals.device);
     EXPECT_EQ(host.harness.ScreenPixel(100, 100), 0x400000u);
+    EXPECT_EQ(host.harness.Stop(), "");
+}
+
+// An image acquired and never waited for crashed the validation layer's queue-submit checks in the shutdown's
+// device wait.
+TEST(AbandonedFrame, AQuitInsideAFrameEndsItBeforeTheShutdownWaitsForTheDevice) {
+    HostOnScreen host;
+    core_hooks.UpdateScreen = QuitAfterAcquiring;
+    EXPECT_THROW(Host_FrameBody(0.1), SysQuit);
+    EXPECT_FALSE(vid_frame_in_progress);
     EXPECT_EQ(host.harness.Stop(), "");
 }

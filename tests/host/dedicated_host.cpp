@@ -12,6 +12,7 @@
 #include "core/hunk.h"
 #include "host/host.h"
 #include "kit/script_compiler.h"
+#include "local_host.h"
 #include "models/model_table.h"
 #include "server/server.h"
 #include "server/server_cvars.h"
@@ -36,16 +37,8 @@ void DedicatedHost::Start(const char* slots) {
     if (slots) arguments.push_back(slots);
     for (std::string& a : arguments) argv.push_back(a.data());
     argv.push_back(nullptr);
-    static hostparms_t parms = {};
-    parms.argc = static_cast<int>(arguments.size());
-    parms.argv = argv.data();
-    host_parms = &parms;
     host_dedicated = true;
-    COM_InitCommandLine(parms.argc, argv.data());
-    Memory_Init(memory.data(), static_cast<int>(memory.size()));
-    Cbuf_Init();
-    Cmd_Init();
-    Cvar_Init();
+    StartHostCore(static_cast<int>(arguments.size()), argv.data(), memory);
     COM_Init();
     COM_InitFilesystem();
     Host_InitLocal();

@@ -37,6 +37,7 @@
 #include "platform/clock.h"
 #include "server/edict_fields.h"
 #include "server/server.h"
+#include "support/sample_game.h"
 #include "support/scratch_dir.h"
 #include "vm/edict.h"
 
@@ -285,12 +286,8 @@ std::string RunChild(const std::filesystem::path& basedir, const runlayout_t& la
     return "";
 }
 
-// The build writes the sample game beside the tests. Each run gets a base directory whose game directory links to
-// the sample's files, so that its saves and configuration stay its own.
-std::filesystem::path SampleGame() {
-    return std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "sample";
-}
-
+// Each run gets a base directory whose game directory links to the sample's files, so that its saves and
+// configuration stay its own.
 void LinkSampleGame(const std::filesystem::path& basedir) {
     for (const auto& entry : std::filesystem::directory_iterator(SampleGame())) {
         if (entry.path().filename() != "ux1") {

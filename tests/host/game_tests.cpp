@@ -14,6 +14,7 @@
 #include "core/hunk.h"
 #include "core/name_lists.h"
 #include "host/host.h"
+#include "local_host.h"
 #include "support/scratch_dir.h"
 
 namespace {
@@ -30,15 +31,7 @@ struct Games {
         static char basedir_switch[] = "-basedir";
         static char* argv[] = {program, basedir_switch, nullptr, nullptr};
         argv[2] = basedir.data();
-        static hostparms_t parms = {};
-        parms.argc = 3;
-        parms.argv = argv;
-        host_parms = &parms;
-        COM_InitCommandLine(3, argv);
-        Memory_Init(memory.data(), static_cast<int>(memory.size()));
-        Cbuf_Init();
-        Cmd_Init();
-        Cvar_Init();
+        StartHostCore(3, argv, memory);
         COM_Init();
         COM_InitFilesystem();
         Host_InitLocal();

@@ -8,17 +8,21 @@
 #include "core/hunk.h"
 #include "host/host.h"
 
-LocalHost::LocalHost() {
-    static char program[] = "halvern";
-    static char* argv[] = {program, nullptr};
+void StartHostCore(int argc, char** argv, std::vector<unsigned char>& memory) {
     static hostparms_t parms = {};
-    parms.argc = 1;
+    parms.argc = argc;
     parms.argv = argv;
     host_parms = &parms;
-    COM_InitCommandLine(1, argv);
+    COM_InitCommandLine(argc, argv);
     Memory_Init(memory.data(), static_cast<int>(memory.size()));
     Cbuf_Init();
     Cmd_Init();
     Cvar_Init();
+}
+
+LocalHost::LocalHost() {
+    static char program[] = "halvern";
+    static char* argv[] = {program, nullptr};
+    StartHostCore(1, argv, memory);
     Host_InitLocal();
 }

@@ -4,6 +4,10 @@
 
 #include <vector>
 
+// The start that every host test shares: these arguments become the host's own (they must outlive the test),
+// then memory over `memory`, the command buffer, commands and cvars.
+void StartHostCore(int argc, char** argv, std::vector<unsigned char>& memory);
+
 struct LocalHost {
     LocalHost();
     LocalHost(const LocalHost&) = delete;

@@ -7,6 +7,7 @@
 #include "kit/picture.h"
 #include "render/textures.h"
 #include "support/core_fixture.h"
+#include "support/error_text.h"
 #include "support/scratch_dir.h"
 
 TEST(Palette, LoadsFromTheGameDataAndRefusesAShortFile) {
@@ -30,13 +31,7 @@ TEST(Palette, LoadsFromTheGameDataAndRefusesAShortFile) {
     core.StartFiles(scratch.path.string());
     for (const auto& c : cases) {
         if (*c.file) scratch.Write(c.file, c.bytes);
-        std::string failure;
-        try {
-            TexMgr_LoadPalette();
-        } catch (const SysError& error) {
-            failure = error.what();
-        }
-        EXPECT_EQ(failure, c.failure ? c.failure : "") << c.file;
+        EXPECT_EQ(ErrorText<SysError>(TexMgr_LoadPalette), c.failure ? c.failure : "") << c.file;
         if (c.failure) continue;
         // Red first in memory: 0xAABBGGRR.
         EXPECT_EQ(texmgr_palettes.standard[7], 0xFF030201u);

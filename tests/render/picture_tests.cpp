@@ -18,35 +18,17 @@
 
 namespace {
 
-std::string Text(const kit::Bytes& bytes) {
-    return std::string(bytes.begin(), bytes.end());
-}
-
-// A palette whose entry i is (i, i, i), and an archive of a character set, the disc, the backtile, a picture for
-// the scrap and one too wide for it. `conchars_bytes` lets a test cut the character set short.
+// The pictures that drawing needs, a picture for the scrap and one too wide for it, a console background and a
+// picture file cut short. `conchars_bytes` lets a test cut the character set short.
 void WriteGameData(VulkanHarness& harness, size_t conchars_bytes = 128 * 128) {
-    std::string palette(768, '\0');
-    for (int i = 0; i < 768; ++i) palette[i] = static_cast<char>(i / 3);
-    harness.scratch.Write("ux1/gfx/palette.lmp", palette);
-    std::vector<kit::WadLump> lumps = {
-        {"conchars", kit::kWadRaw, kit::Bytes(conchars_bytes, 200)},
-        kit::WadPictureLump("disc", kit::Picture(24, 24, 10)),
-        kit::WadPictureLump("backtile", kit::Picture(64, 64, 20)),
-        kit::WadPictureLump("face", kit::Picture(63, 63, 50)),
-        kit::WadPictureLump("wide", kit::Picture(64, 8, 60)),
-    };
-    harness.scratch.Write("ux1/gfx.wad", Text(kit::WadFile(lumps)));
-    harness.scratch.Write("ux1/gfx/conback.lmp", Text(kit::PictureBytes(kit::Picture(32, 32, 90))));
+    std::vector<kit::WadLump> lumps = DrawLumps(conchars_bytes);
+    lumps.push_back(kit::WadPictureLump("face", kit::Picture(63, 63, 50)));
+    lumps.push_back(kit::WadPictureLump("wide", kit::Picture(64, 8, 60)));
+    WriteGreyGraphics(harness.scratch, lumps);
+    harness.scratch.Write("ux1/gfx/conback.lmp", kit::PictureBytes(kit::Picture(32, 32, 90)));
     kit::Bytes truncated = kit::PictureBytes(kit::Picture(100, 100, 1));
     truncated.resize(108);
-    harness.scratch.Write("ux1/gfx/cut.lmp", Text(truncated));
-}
-
-void Start(VulkanHarness& harness, CoreFixture& core) {
-    core.StartFiles(harness.scratch.path.string());
-    W_LoadWadFile();
-    harness.Start(320, 240);
-    TexMgr_Init();
+    harness.scratch.Write("ux1/gfx/cut.lmp", truncated);
 }
 
 }  // namespace
@@ -55,7 +37,7 @@ TEST(Pictures, SmallPicturesShareTheScrapAndLargeOnesHaveTheirOwnTexture) {
     VulkanHarness harness;
     CoreFixture core;
     WriteGameData(harness);
-    Start(harness, core);
+    harness.StartWithWad(core);
     Draw_Init();
     kpic_t* face = Draw_PicFromWad("face", TEXFLAG_ALPHA);
     kpic_t* wide = Draw_PicFromWad("wide", TEXFLAG_ALPHA);
@@ -79,17 +61,12 @@ TEST(Pictures, SmallPicturesShareTheScrapAndLargeOnesHaveTheirOwnTexture) {
     EXPECT_EQ(core.Output(), "");
 
     for (int i = 0; i < 4; ++i) {
-        vid_frame_in_progress = true;
-        ASSERT_TRUE(VID_BeginFrame());
-        VID_BeginScenePass(0);
-        ASSERT_TRUE(GL_EndScenePass({false, 1, 0}));
-        GL_SetCanvas(CANVAS_FULL);
-        Draw_Pic(0, 0, face, 1, false);
-        Draw_Pic(100, 0, wide, 1, false);
-        Draw_String(0, 100, "AB C");
-        VID_EndFrame(1);
-        vid_current_render_pass = RENDER_PASS_SCENE;
-        vid_frame_in_progress = false;
+        ASSERT_TRUE(DrawOverClearedScene([&] {
+            GL_SetCanvas(CANVAS_FULL);
+            Draw_Pic(0, 0, face, 1, false);
+            Draw_Pic(100, 0, wide, 1, false);
+            Draw_String(0, 100, "AB C");
+        }));
     }
     vkDeviceWaitIdle(vulkan_globals.device);
     EXPECT_EQ(harness.ScreenPixel(30, 30), 0x323232u);
@@ -104,7 +81,7 @@ TEST(Pictures, AShortCharacterSetIsFatal) {
     VulkanHarness harness;
     CoreFixture core;
     WriteGameData(harness, 16383);
-    Start(harness, core);
+    harness.StartWithWad(core);
     try {
         Draw_Init();
         FAIL() << "no error";

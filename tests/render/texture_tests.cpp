@@ -20,10 +20,15 @@ const float black[4] = {0, 0, 0, 1};
 
 // A game directory with a palette whose entry i is (i, i, i).
 void StartCore(CoreFixture& core, VulkanHarness& harness) {
-    std::string palette(768, '\0');
-    for (int i = 0; i < 768; ++i) palette[i] = static_cast<char>(i / 3);
-    harness.scratch.Write("ux1/gfx/palette.lmp", palette);
+    WriteGreyPalette(harness.scratch);
     core.StartFiles(harness.scratch.path.string());
+}
+
+// The renderer over that directory in a 320 x 240 window, with the texture manager up.
+void Start(VulkanHarness& harness, CoreFixture& core) {
+    StartCore(core, harness);
+    harness.Start(320, 240);
+    TexMgr_Init();
 }
 
 }  // namespace
@@ -31,9 +36,7 @@ void StartCore(CoreFixture& core, VulkanHarness& harness) {
 TEST(Textures, OverwriteKeepsTheRecordAndUploadsOnlyChangedPixels) {
     VulkanHarness harness;
     CoreFixture core;
-    StartCore(core, harness);
-    harness.Start(320, 240);
-    TexMgr_Init();
+    Start(harness, core);
     EXPECT_EQ(TexMgr_ActiveCount(), 4);
     EXPECT_EQ(notexture->width, 2u);
 
@@ -64,9 +67,7 @@ TEST(Textures, OverwriteKeepsTheRecordAndUploadsOnlyChangedPixels) {
 TEST(Textures, IndexedAlphaWithoutIndex255LosesItsAlphaAndSkinsRecolour) {
     VulkanHarness harness;
     CoreFixture core;
-    StartCore(core, harness);
-    harness.Start(320, 240);
-    TexMgr_Init();
+    Start(harness, core);
     static std::array<uint8_t, 16> indices;
     for (int i = 0; i < 16; ++i) indices[i] = static_cast<uint8_t>(16 + i);
     texmgrtexture_t* skin = TexMgr_LoadImage(nullptr, "player_1", 4, 4, SRC_INDEXED, indices.data(), "",
@@ -134,9 +135,7 @@ TEST(Drawing, FillsReachTheScreenThroughTheUIPass) {
 TEST(Drawing, AnUploadedPictureIsSampledOnTheScreen) {
     VulkanHarness harness;
     CoreFixture core;
-    StartCore(core, harness);
-    harness.Start(320, 240);
-    TexMgr_Init();
+    Start(harness, core);
     // 16 x 16 green with a mip chain, and a 4 x 4 indexed picture of palette entry 100, scaled up.
     static std::array<uint8_t, 16 * 16 * 4> green;
     for (size_t i = 0; i < green.size(); i += 4) green[i + 1] = 200, green[i + 3] = 255;
@@ -148,17 +147,11 @@ TEST(Drawing, AnUploadedPictureIsSampledOnTheScreen) {
         64, 64, TexMgr_LoadImage(nullptr, "grey", 4, 4, SRC_INDEXED, indices.data(), "", 0, TEXFLAG_NEAREST), 0, 0,
         1,  1};
     for (int i = 0; i < 4; ++i) {
-        vid_frame_in_progress = true;
-        ASSERT_TRUE(VID_BeginFrame());
-        vkCmdBeginRenderPass(vulkan_globals.command_buffer, &vulkan_globals.main_render_pass_begin_infos[0],
-                             VK_SUBPASS_CONTENTS_INLINE);
-        ASSERT_TRUE(GL_EndScenePass({false, 1, 0}));
-        GL_SetCanvas(CANVAS_FULL);
-        Draw_Pic(20, 20, &rgba, 1, false);
-        Draw_Pic(120, 20, &indexed, 1, true);
-        VID_EndFrame(1);
-        vid_current_render_pass = RENDER_PASS_SCENE;
-        vid_frame_in_progress = false;
+        ASSERT_TRUE(DrawOverClearedScene([&] {
+            GL_SetCanvas(CANVAS_FULL);
+            Draw_Pic(20, 20, &rgba, 1, false);
+            Draw_Pic(120, 20, &indexed, 1, true);
+        }));
     }
     vkDeviceWaitIdle(vulkan_globals.device);
     EXPECT_EQ(harness.ScreenPixel(50, 50), 0x00C800u);
@@ -170,31 +163,24 @@ TEST(Drawing, AnUploadedPictureIsSampledOnTheScreen) {
 TEST(Drawing, ConsecutiveCharactersAreOneDraw) {
     VulkanHarness harness;
     CoreFixture core;
-    StartCore(core, harness);
-    harness.Start(320, 240);
-    TexMgr_Init();
+    Start(harness, core);
     static std::array<uint8_t, 128 * 128 * 4> white;
     white.fill(255);
     char_texture = TexMgr_LoadImage(nullptr, "chars", 128, 128, SRC_RGBA, white.data(), "", 0, TEXFLAG_NEAREST);
     int calls = 0;
     for (int i = 0; i < 4; ++i) {
-        vid_frame_in_progress = true;
-        ASSERT_TRUE(VID_BeginFrame());
-        vkCmdBeginRenderPass(vulkan_globals.command_buffer, &vulkan_globals.main_render_pass_begin_infos[0],
-                             VK_SUBPASS_CONTENTS_INLINE);
-        ASSERT_TRUE(GL_EndScenePass({false, 1, 0}));
-        GL_SetCanvas(CANVAS_FULL);
-        const int before = Draw_CallCount();
-        for (int c = 0; c < 30; ++c) Draw_Character(c * 8, 0, 'A' + c % 26);
-        Draw_Character(0, -8, 'X');  // above the screen: nothing
-        Draw_Fill(0, 100, 8, 8, 0, 1);
-        Draw_Character(0, 200, 'B');
-        Draw_Character(8, 200, ' ');
-        Draw_Character(16, 200, 160);
-        VID_EndFrame(1);
+        int before = 0;
+        ASSERT_TRUE(DrawOverClearedScene([&] {
+            GL_SetCanvas(CANVAS_FULL);
+            before = Draw_CallCount();
+            for (int c = 0; c < 30; ++c) Draw_Character(c * 8, 0, 'A' + c % 26);
+            Draw_Character(0, -8, 'X');  // above the screen: nothing
+            Draw_Fill(0, 100, 8, 8, 0, 1);
+            Draw_Character(0, 200, 'B');
+            Draw_Character(8, 200, ' ');
+            Draw_Character(16, 200, 160);
+        }));
         calls = Draw_CallCount() - before;
-        vid_current_render_pass = RENDER_PASS_SCENE;
-        vid_frame_in_progress = false;
     }
     EXPECT_EQ(calls, 3);
     vkDeviceWaitIdle(vulkan_globals.device);

@@ -15,10 +15,15 @@
 #include <stdexcept>
 #include <string>
 
+#include "core/wad.h"
+#include "kit/picture.h"
 #include "render/device.h"
 #include "render/frame.h"
+#include "render/scene_pass.h"
+#include "render/textures.h"
 #include "render/vid_state.h"
 #include "render/vulkan_globals.h"
+#include "support/core_fixture.h"
 
 namespace {
 
@@ -117,6 +122,13 @@ bool VulkanHarness::DrawClearedFrame(const float color[4]) {
     return true;
 }
 
+void VulkanHarness::StartWithWad(CoreFixture& core) {
+    core.StartFiles(scratch.path.string());
+    W_LoadWadFile();
+    Start(320, 240);
+    TexMgr_Init();
+}
+
 std::string VulkanHarness::Stop() {
     if (started) VID_ShutdownVulkan();
     started = false;
@@ -133,4 +145,38 @@ uint32_t VulkanHarness::ScreenPixel(int x, int y) const {
     if (image) XDestroyImage(image);
     XCloseDisplay(display);
     return pixel;
+}
+
+void WriteGreyPalette(const ScratchDir& dir) {
+    std::string palette(768, '\0');
+    for (int i = 0; i < 768; ++i) palette[i] = static_cast<char>(i / 3);
+    dir.Write("ux1/gfx/palette.lmp", palette);
+}
+
+std::vector<kit::WadLump> DrawLumps(size_t conchars_bytes) {
+    return {
+        {"conchars", kit::kWadRaw, kit::Bytes(conchars_bytes, 200)},
+        kit::WadPictureLump("disc", kit::Picture(24, 24, 10)),
+        kit::WadPictureLump("backtile", kit::Picture(64, 64, 20)),
+    };
+}
+
+void WriteGreyGraphics(const ScratchDir& dir, const std::vector<kit::WadLump>& lumps) {
+    WriteGreyPalette(dir);
+    dir.Write("ux1/gfx.wad", kit::WadFile(lumps));
+}
+
+bool DrawOverClearedScene(const std::function<void()>& draw) {
+    vid_frame_in_progress = true;
+    if (!VID_BeginFrame()) {
+        vid_frame_in_progress = false;
+        return false;
+    }
+    VID_BeginScenePass(0);
+    const bool acquired = GL_EndScenePass({false, 1, 0});
+    if (acquired) draw();
+    VID_EndFrame(acquired ? 1 : 0);
+    vid_current_render_pass = RENDER_PASS_SCENE;
+    vid_frame_in_progress = false;
+    return acquired;
 }

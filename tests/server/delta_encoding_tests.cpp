@@ -7,35 +7,11 @@
 #include "core/entity_state.h"
 #include "core/protocol.h"
 #include "server/delta_encoding.h"
+#include "support/wire.h"
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-using Edit = std::function<void(entitystate_t&)>;
-
-entitystate_t Null() {
-    ES_InitNullState();
-    return nullentitystate;
-}
-
-entitystate_t With(const Edit& edit) {
-    entitystate_t state = Null();
-    edit(state);
-    return state;
-}
-
-template <typename Write>
-Bytes Written(Write write) {
-    std::vector<uint8_t> storage(256);
-    sizebuf_t buf = {};
-    buf.data = storage.data();
-    buf.maxsize = static_cast<int32_t>(storage.size());
-    write(&buf);
-    return Bytes(storage.begin(), storage.begin() + buf.cursize);
-}
-
-constexpr uint32_t EXT_DELTAS = PEXT2_REPLACEMENTDELTAS;
-constexpr uint32_t EXT_PREDINFO = PEXT2_REPLACEMENTDELTAS | PEXT2_PREDINFO;
+using namespace wire;
 
 TEST(DeltaEncoding, BitsNameEveryFieldThatChanged) {
     const float nan = std::nanf("");

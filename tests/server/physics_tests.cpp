@@ -14,6 +14,7 @@
 #include "server/pushers.h"
 #include "server/server_cvars.h"
 #include "server/slide_move.h"
+#include "support/error_text.h"
 
 namespace {
 
@@ -39,15 +40,6 @@ func void door_turn() {
 func void trigger_touch() { thinks += 1; }
 )";
 
-std::string EndGameMessage(void (*run)()) {
-    try {
-        run();
-    } catch (const HostEndGame& e) {
-        return e.what();
-    }
-    return "";
-}
-
 TEST_F(PhysicsTest, MovetypesThatDoNotFitTheEntityEndTheGame) {
     Start(TestRoom(), PROGRAM);
     MakeClients(1);
@@ -69,7 +61,7 @@ TEST_F(PhysicsTest, MovetypesThatDoNotFitTheEntityEndTheGame) {
         ED_Float(other, FIELD_MOVETYPE) = MOVETYPE_NONE;
         ED_Float(c.ent, FIELD_MOVETYPE) = static_cast<float>(c.movetype);
         host_frametime = 0.1;
-        EXPECT_EQ(EndGameMessage(SV_Physics), c.message);
+        EXPECT_EQ(ErrorText<HostEndGame>(SV_Physics), c.message);
     }
 }
 
@@ -344,7 +336,7 @@ TEST_F(PhysicsTest, ThePhysicsModeAndTheInstanceDecideWhatRuns) {
     test_vm.kind = KCVM_CLIENT;
     GlobalFloat("physics_mode") = 2;
     ED_Float(player, FIELD_MOVETYPE) = MOVETYPE_WALK;
-    EXPECT_EQ(EndGameMessage(SV_Physics), "SV_Physics: bad movetype 3");
+    EXPECT_EQ(ErrorText<HostEndGame>(SV_Physics), "SV_Physics: bad movetype 3");
     test_vm.extglobals.physics_mode = nullptr;
 }
 

@@ -148,7 +148,7 @@ TEST(Client, TheHistoryIsReadAtStartAndWrittenBackAtQuit) {
 
 TEST(Client, TheMenusLeadFromTheMainMenuToJoiningATypedAddress) {
     ClientGame client;
-    runninghalvern_t run = client.Start({"+bind", "F11", "\"toggleconsole; quit\"", "+menu_main"});
+    runninghalvern_t run = client.Start({"+bind", "F11", "quit", "+menu_main"});
     ASSERT_TRUE(WaitForOutput(run, "execing korva.rc\n", 60)) << run.text;
     // Multiplayer, Join a Game, TCP/IP, then the address row of the LAN configuration.
     const std::string keys = "xdotool mousemove 640 512 && xdotool key --delay 150 Down Return Return Return Down";
@@ -178,9 +178,8 @@ bool ShowsHealth100(const image_t& shot) {
 
 TEST(Client, TheStatusBarShowsThePlayersHealthInTheGame) {
     ClientGame client;
-    runninghalvern_t run =
-        client.Start({"+bind", "F12", "screenshot", "+bind", "F11", "\"toggleconsole; quit\"", "+viewsize", "110",
-                      "+scr_sbarscale", "1", "+scr_sbaralpha", "1", "+map", "start"});
+    runninghalvern_t run = client.Start({"+bind", "F12", "screenshot", "+bind", "F11", "quit", "+viewsize", "110",
+                                         "+scr_sbarscale", "1", "+scr_sbaralpha", "1", "+map", "start"});
     ASSERT_TRUE(WaitForOutput(run, "entered the game\n", 120)) << run.text;
     // The server has let the player in; the client's signon ends a few frames later.
     bool shown = false;
@@ -200,7 +199,7 @@ TEST(Client, TheStatusBarShowsThePlayersHealthInTheGame) {
 // The default bindings' quick save and quick load: the client joins the level that the load restores.
 TEST(Client, AQuickLoadJoinsTheRestoredLevel) {
     ClientGame client;
-    runninghalvern_t run = client.Start({"+bind", "F11", "\"toggleconsole; quit\"", "+map", "start"});
+    runninghalvern_t run = client.Start({"+bind", "F11", "quit", "+map", "start"});
     ASSERT_TRUE(WaitForOutput(run, "entered the game\n", 120)) << run.text;
     ASSERT_EQ(std::system("xdotool mousemove 640 512 && xdotool key F6"), 0);
     ASSERT_TRUE(WaitForOutput(run, "done.\n")) << run.text;

@@ -65,7 +65,7 @@ TEST(Connect, TheLocalClientSignsOnAndWalksUnderEveryProtocol) {
     harness.scratch.Write("game/ux1/walk.cfg",
                           "alias w10 \"wait;wait;wait;wait;wait;wait;wait;wait;wait;wait\"\n"
                           "alias w100 \"w10;w10;w10;w10;w10;w10;w10;w10;w10;w10\"\n"
-                          "alias walk \"viewpos;+forward;w100;-forward;w10;viewpos;toggleconsole;quit\"\n"
+                          "alias walk \"viewpos;+forward;w100;-forward;w10;viewpos;quit\"\n"
                           "bind F8 walk\n");
     const struct {
         const char* setting;

@@ -58,7 +58,7 @@ TEST(EntityView, TheStartMapShowsItsModelsAndTheViewModel) {
                             "+bind",  "F12",     "screenshot",
                             "+bind",  "F10",     "\"r_drawviewmodel 0; screenshot\"",
                             "+bind",  "F9",      "\"r_drawentities 0; screenshot\"",
-                            "+bind",  "F11",     "\"toggleconsole; quit\"",
+                            "+bind",  "F11",     "quit",
                             "+map",   "start"},
                      {"LD_PRELOAD=libvulkan_lvp.so libdbus-1.so.3", "ASAN_OPTIONS=verify_asan_link_order=0",
                       "LSAN_OPTIONS=suppressions=" + (harness.scratch.path / "lsan.supp").string()});

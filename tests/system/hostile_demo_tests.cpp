@@ -79,7 +79,7 @@ TEST(HostileDemos, EachEndsInOneHostErrorAndAMapStillStartsAfterThem) {
     };
     std::string script =
         "alias w10 \"wait;wait;wait;wait;wait;wait;wait;wait;wait;wait\"\n"
-        "bind F8 \"toggleconsole;quit\"\n";
+        "bind F8 \"quit\"\n";
     for (const auto& d : demos) {
         harness.scratch.Write("game/ux1/" + std::string(d.name) + ".dem", Demo(d.records));
         script += "playdemo " + std::string(d.name) + "\nw10\n";

@@ -182,9 +182,7 @@ struct Player {
                                   "bind F8 \"say hello from " +
                                   name +
                                   "\"\n"
-                                  // With the console down: quitting while the game is drawn crashes the
-                                  // validation layer's queue-submit checks in the device wait of shutdown.
-                                  "bind F11 \"toggleconsole; quit\"\n");
+                                  "bind F11 \"quit\"\n");
         Write("lsan.supp", lsan_suppressions);
         Write("vk_layer_settings.txt",
               "khronos_validation.debug_action = VK_DBG_LAYER_ACTION_LOG_MSG\n"

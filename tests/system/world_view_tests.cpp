@@ -32,8 +32,8 @@ TEST(WorldView, TheClientShowsTheStartMapWithoutAValidationMessage) {
         "lsan.supp", "leak:libvulkan_lvp.so\nleak:libVkLayer_khronos_validation.so\nleak:libdbus-1.so\nleak:libLLVM\n");
     runninghalvern_t run = StartHalvern(
         game,
-        {"-width", "320", "-height", "240", "-window", "-nosound", "+bind", "F12", "screenshot", "+bind", "F11",
-         "\"toggleconsole; quit\"", "+map", "start"},
+        {"-width", "320", "-height", "240", "-window", "-nosound", "+bind", "F12", "screenshot", "+bind", "F11", "quit",
+         "+map", "start"},
         {"LD_PRELOAD=libvulkan_lvp.so libdbus-1.so.3 " + LayerPin(), "ASAN_OPTIONS=verify_asan_link_order=0",
          "LSAN_OPTIONS=suppressions=" + (harness.scratch.path / "lsan.supp").string()});
     ASSERT_TRUE(WaitForOutput(run, "entered the game\n", 90)) << run.text;

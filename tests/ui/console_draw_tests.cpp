@@ -32,27 +32,12 @@ namespace {
 constexpr uint32_t TEXT = 0xC8C8C8;  // every character is a solid square of palette entry 200
 constexpr uint32_t BACKGROUND = 0x5A5A5A;
 
-std::string Text(const kit::Bytes& bytes) {
-    return std::string(bytes.begin(), bytes.end());
-}
-
 // A 320 x 240 console over a palette whose entry i is (i, i, i), so that a pixel tells text from background.
 struct ConsoleScreen {
     ConsoleScreen() {
-        std::string palette(768, '\0');
-        for (int i = 0; i < 768; ++i) palette[i] = static_cast<char>(i / 3);
-        harness.scratch.Write("ux1/gfx/palette.lmp", palette);
-        const std::vector<kit::WadLump> lumps = {
-            {"conchars", kit::kWadRaw, kit::Bytes(128 * 128, 200)},
-            kit::WadPictureLump("disc", kit::Picture(24, 24, 10)),
-            kit::WadPictureLump("backtile", kit::Picture(64, 64, 20)),
-        };
-        harness.scratch.Write("ux1/gfx.wad", Text(kit::WadFile(lumps)));
-        harness.scratch.Write("ux1/gfx/conback.lmp", Text(kit::PictureBytes(kit::Picture(32, 32, 90))));
-        core.StartFiles(harness.scratch.path.string());
-        W_LoadWadFile();
-        harness.Start(320, 240);
-        TexMgr_Init();
+        WriteGreyGraphics(harness.scratch, DrawLumps());
+        harness.scratch.Write("ux1/gfx/conback.lmp", kit::PictureBytes(kit::Picture(32, 32, 90)));
+        harness.StartWithWad(core);
         Draw_Init();
         Con_Init();
         vid.conwidth = 320;
@@ -86,16 +71,7 @@ struct ConsoleScreen {
         return static_cast<uint32_t>(p[0]) << 16 | p[1] << 8 | p[2];
     }
 
-    static void DrawConsoleFrame() {
-        vid_frame_in_progress = true;
-        ASSERT_TRUE(VID_BeginFrame());
-        VID_BeginScenePass(0);
-        ASSERT_TRUE(GL_EndScenePass({false, 1, 0.0f}));
-        SCR_DrawConsole();
-        VID_EndFrame(1);
-        vid_current_render_pass = RENDER_PASS_SCENE;
-        vid_frame_in_progress = false;
-    }
+    static void DrawConsoleFrame() { ASSERT_TRUE(DrawOverClearedScene(SCR_DrawConsole)); }
 
     std::vector<unsigned char> shot;
     VulkanHarness harness;

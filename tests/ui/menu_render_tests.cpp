@@ -18,25 +18,13 @@
 
 namespace {
 
-std::string Text(const kit::Bytes& bytes) {
-    return std::string(bytes.begin(), bytes.end());
-}
-
 void WritePicture(VulkanHarness& harness, const std::string& path, int width, int height, uint8_t color) {
-    harness.scratch.Write("ux1/" + path, Text(kit::PictureBytes(kit::Picture(width, height, color))));
+    harness.scratch.Write("ux1/" + path, kit::PictureBytes(kit::Picture(width, height, color)));
 }
 
 // A grey palette (entry i is (i, i, i)), the archive's character set, and flat pictures for the main menu.
 void WriteGameData(VulkanHarness& harness) {
-    std::string palette(768, '\0');
-    for (int i = 0; i < 768; ++i) palette[i] = static_cast<char>(i / 3);
-    harness.scratch.Write("ux1/gfx/palette.lmp", palette);
-    const std::vector<kit::WadLump> lumps = {
-        {"conchars", kit::kWadRaw, kit::Bytes(128 * 128, 200)},
-        kit::WadPictureLump("disc", kit::Picture(24, 24, 10)),
-        kit::WadPictureLump("backtile", kit::Picture(64, 64, 20)),
-    };
-    harness.scratch.Write("ux1/gfx.wad", Text(kit::WadFile(lumps)));
+    WriteGreyGraphics(harness.scratch, DrawLumps());
     WritePicture(harness, "gfx/kplaque.lmp", 32, 144, 30);
     WritePicture(harness, "gfx/ttl_main.lmp", 96, 24, 40);
     WritePicture(harness, "gfx/mainmenu.lmp", 240, 112, 120);
@@ -49,25 +37,13 @@ TEST(MenuDrawing, TheMainMenuReachesTheScreenOnTheMenuCanvas) {
     VulkanHarness harness;
     CoreFixture core;
     WriteGameData(harness);
-    core.StartFiles(harness.scratch.path.string());
-    W_LoadWadFile();
-    harness.Start(320, 240);
-    TexMgr_Init();
+    harness.StartWithWad(core);
     Draw_Init();
     M_Init();
     core.Run("menu_main\n");
     ASSERT_EQ(key_dest, KEYDEST_MENU);
 
-    for (int i = 0; i < 3; ++i) {
-        vid_frame_in_progress = true;
-        ASSERT_TRUE(VID_BeginFrame());
-        VID_BeginScenePass(0);
-        ASSERT_TRUE(GL_EndScenePass({false, 1, 0}));
-        M_DrawMenu();
-        VID_EndFrame(1);
-        vid_current_render_pass = RENDER_PASS_SCENE;
-        vid_frame_in_progress = false;
-    }
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(DrawOverClearedScene(M_DrawMenu));
     vkDeviceWaitIdle(vulkan_globals.device);
     // The 320 x 200 menu space sits 20 lines down in a 320 x 240 window, drawn over the darkened scene.
     EXPECT_EQ(harness.ScreenPixel(72 + 100, 20 + 32 + 50), 0x787878u);  // the item picture

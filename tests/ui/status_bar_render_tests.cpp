@@ -20,27 +20,16 @@
 
 namespace {
 
-std::string Text(const kit::Bytes& bytes) {
-    return std::string(bytes.begin(), bytes.end());
-}
-
 // A grey palette (entry i is (i, i, i)), the character set, and flat pictures for the main row; the other lumps
 // are missing and load as "nul".
 void WriteGameData(VulkanHarness& harness) {
-    std::string palette(768, '\0');
-    for (int i = 0; i < 768; ++i) palette[i] = static_cast<char>(i / 3);
-    harness.scratch.Write("ux1/gfx/palette.lmp", palette);
-    const std::vector<kit::WadLump> lumps = {
-        {"conchars", kit::kWadRaw, kit::Bytes(128 * 128, 200)},
-        kit::WadPictureLump("disc", kit::Picture(24, 24, 10)),
-        kit::WadPictureLump("backtile", kit::Picture(64, 64, 20)),
-        kit::WadPictureLump("sbar", kit::Picture(320, 24, 50)),
-        kit::WadPictureLump("ibar", kit::Picture(320, 24, 70)),
-        kit::WadPictureLump("num_1", kit::Picture(24, 24, 90)),
-        kit::WadPictureLump("num_0", kit::Picture(24, 24, 110)),
-        kit::WadPictureLump("face1", kit::Picture(24, 24, 130)),
-    };
-    harness.scratch.Write("ux1/gfx.wad", Text(kit::WadFile(lumps)));
+    std::vector<kit::WadLump> lumps = DrawLumps();
+    lumps.push_back(kit::WadPictureLump("sbar", kit::Picture(320, 24, 50)));
+    lumps.push_back(kit::WadPictureLump("ibar", kit::Picture(320, 24, 70)));
+    lumps.push_back(kit::WadPictureLump("num_1", kit::Picture(24, 24, 90)));
+    lumps.push_back(kit::WadPictureLump("num_0", kit::Picture(24, 24, 110)));
+    lumps.push_back(kit::WadPictureLump("face1", kit::Picture(24, 24, 130)));
+    WriteGreyGraphics(harness.scratch, lumps);
 }
 
 }  // namespace
@@ -49,10 +38,7 @@ TEST(StatusBarDrawing, TheMainRowReachesTheBottomOfTheScreen) {
     VulkanHarness harness;
     CoreFixture core;
     WriteGameData(harness);
-    core.StartFiles(harness.scratch.path.string());
-    W_LoadWadFile();
-    harness.Start(320, 240);
-    TexMgr_Init();
+    harness.StartWithWad(core);
     Draw_Init();
     for (cvar_t* var : {&scr_sbarscale, &scr_sbaralpha, &scr_viewsize}) Cvar_RegisterVariable(var);
     Cvar_SetValueQuick(&scr_sbaralpha, 1);
@@ -64,16 +50,7 @@ TEST(StatusBarDrawing, TheMainRowReachesTheBottomOfTheScreen) {
     cl.stats[STAT_HEALTH] = 100;
     scr_con_current = 0;
 
-    for (int i = 0; i < 3; ++i) {
-        vid_frame_in_progress = true;
-        ASSERT_TRUE(VID_BeginFrame());
-        VID_BeginScenePass(0);
-        ASSERT_TRUE(GL_EndScenePass({false, 1, 0}));
-        Sbar_DrawHud();
-        VID_EndFrame(1);
-        vid_current_render_pass = RENDER_PASS_SCENE;
-        vid_frame_in_progress = false;
-    }
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(DrawOverClearedScene(Sbar_DrawHud));
     vkDeviceWaitIdle(vulkan_globals.device);
     // The 320 x 48 bar fills the bottom 48 lines: the inventory row above the main row.
     EXPECT_EQ(harness.ScreenPixel(4, 192 + 4), 0x464646u);          // the inventory bar

@@ -1,22 +1,10 @@
 #include <string>
 
 #include "core/errors.h"
+#include "support/error_text.h"
 #include "vm/edict.h"
 #include "vm/vm_strings.h"
 #include "vm_fixture.h"
-
-namespace {
-
-std::string HostErrorOf(auto&& action) {
-    try {
-        action();
-    } catch (const HostError& error) {
-        return error.what();
-    }
-    return "";
-}
-
-}  // namespace
 
 TEST_F(VmTest, FreedEdictsWaitHalfASecondExceptAtLevelStart) {
     Load(testprog::Program());

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/errors.h"
+#include "support/error_text.h"
 #include "vm/edict.h"
 #include "vm/entity_text.h"
 #include "vm/value_text.h"
@@ -45,15 +46,6 @@ struct EntityTextTest : VmTest {
 
     float* Vector(edict_t* ed, const char* field) { return ED_Vector(ed, ED_LookupFieldDef(field)->ofs); }
 };
-
-std::string HostErrorOf(auto&& action) {
-    try {
-        action();
-    } catch (const HostError& error) {
-        return error.what();
-    }
-    return "";
-}
 
 }  // namespace
 

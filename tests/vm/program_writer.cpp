@@ -129,12 +129,6 @@ int Program::Emit(uint16_t op, uint16_t a, uint16_t b, uint16_t c) {
     return Here() - 1;
 }
 
-int Program::FunctionNumber(std::string_view name) const {
-    for (size_t i = 1; i < functions.size(); ++i)
-        if (strings.c_str() + functions[i].name == name) return static_cast<int>(i);
-    return -1;
-}
-
 kit::Bytes Program::Build() const {
     kit::ByteWriter w;
     for (int i = 0; i < 15; ++i) w.Int32(0);

@@ -55,8 +55,6 @@ struct Program {
     int Builtin(std::string_view name, int number);
     int Emit(uint16_t op, uint16_t a = 0, uint16_t b = 0, uint16_t c = 0);
     int Here() const { return static_cast<int>(statements.size()); }
-    // The function number of a named function, -1 when absent.
-    int FunctionNumber(std::string_view name) const;
 
     kit::Bytes Build() const;
 

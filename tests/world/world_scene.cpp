@@ -23,6 +23,7 @@
 #include "render/vid_state.h"
 #include "scene/camera.h"
 #include "scene/client_state.h"
+#include "support/sample_game.h"
 #include "world/setup.h"
 #include "world/view.h"
 
@@ -91,9 +92,7 @@ std::vector<kit::PackEntry> FlatSkybox(const std::array<std::array<uint8_t, 3>, 
 }
 
 void CopySampleGame(VulkanHarness& harness) {
-    const std::filesystem::path sample =
-        std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "sample";
-    std::filesystem::copy(sample, harness.scratch.path, std::filesystem::copy_options::recursive);
+    std::filesystem::copy(SampleGame(), harness.scratch.path, std::filesystem::copy_options::recursive);
 }
 
 WorldScene::WorldScene(int width, int height, const std::vector<kit::PackEntry>& extra) {

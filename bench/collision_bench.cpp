@@ -40,41 +40,11 @@ constexpr vec3_t MINS = {{-16, -16, -24}};
 constexpr vec3_t MAXS = {{16, 16, 32}};
 
 kcvm_t vm;
-model_t* world = nullptr;
-
-model_t* ModelByNumber(int number) {
-    return number == 1 ? world : nullptr;
-}
-
-void StartGame(const std::string& basedir) {
-    moving_boxes::WriteGame(basedir, "var float unused;\n");
-
-    static std::string base = basedir;
-    static const char* argv[] = {"halvern", "-basedir", base.c_str()};
-    COM_InitCommandLine(3, argv);
-    COM_InitFilesystem();
-    Mod_Init();
-    Cvar_RegisterVariable(&pr_checkextension);
-    world = Mod_LoadModel(Mod_FindName("maps/bench.bsp"), true);
-}
-
 long trace_allocations = 0;  // taken by the measured steps: traces and relinks
 
 // A fresh level with `count` boxes on a square grid about the room's centre.
 std::vector<edict_t*> SpawnLevel(int count) {
-    PR_SwitchKCVM(nullptr);
-    PR_ReleaseProgs(&vm);
-    std::memset(static_cast<void*>(&vm), 0, sizeof vm);
-    PR_SwitchKCVM(&vm);
-    PR_LoadProgs("progs.dat", true, KCVM_SERVER, {});
-    PR_AllocEdicts(&vm, count + 1);
-    vm.worldmodel = world;
-    vm.GetModel = ModelByNumber;
-    edict_t* worldedict = EDICT_NUM(0);
-    ED_Float(worldedict, FIELD_SOLID) = SOLID_BSP;
-    ED_Float(worldedict, FIELD_MOVETYPE) = MOVETYPE_PUSH;
-    ED_Float(worldedict, FIELD_MODELINDEX) = 1;
-    SV_ResetCollisionWorld();
+    moving_boxes::StartLevel(vm, count, moving_boxes::world, moving_boxes::ModelByNumber);
 
     const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(count))));
     std::vector<edict_t*> edicts;
@@ -130,15 +100,12 @@ double StepCost(int count) {
 int main() {
     StartBenchCore(128);
 
-    char directory[] = "/tmp/hvbenchXXXXXX";
-    if (!mkdtemp(directory)) return 1;
-    StartGame(directory);
+    if (moving_boxes::StartGame("var float unused;\n").empty()) return 1;
     const double small_cost = StepCost(500);
     const double middle_cost = StepCost(2000);
     const double large_cost = StepCost(8000);
     PR_SwitchKCVM(nullptr);
     PR_ReleaseProgs(&vm);
-    std::filesystem::remove_all(directory);
 
     std::printf("%-44s %6.0f %6.0f %6.0f ns\n", "entity step at 500, 2000, 8000 entities", small_cost, middle_cost,
                 large_cost);

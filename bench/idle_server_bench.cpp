@@ -23,7 +23,7 @@ constexpr double CPU_TARGET_PERCENT = 2;
 constexpr int MEASURED_SECONDS = 10;
 
 std::filesystem::path ProgramPath() {
-    return std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "halvern";
+    return BenchBuildDirectory() / "halvern";
 }
 
 // User and system time of the process, in clock ticks.
@@ -48,28 +48,12 @@ double ResidentMiB(pid_t pid) {
     return -1;
 }
 
-// A base directory whose game files are the sample's, so that what the server writes stays out of the build.
-bool LinkSampleGame(const std::filesystem::path& base) {
-    const std::filesystem::path sample = ProgramPath().parent_path() / "sample";
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(sample, error)) {
-        if (entry.path().filename() != "ux1") {
-            std::filesystem::create_symlink(entry.path(), base / entry.path().filename(), error);
-            continue;
-        }
-        std::filesystem::create_directories(base / "ux1");
-        for (const auto& file : std::filesystem::directory_iterator(entry.path()))
-            std::filesystem::create_symlink(file.path(), base / "ux1" / file.path().filename(), error);
-    }
-    return !error && std::filesystem::exists(base / "ux1");
-}
-
 }  // namespace
 
 int main(int, char**) {
     const benchdirectory_t directory;
     if (directory.path.empty()) return 1;
-    if (!LinkSampleGame(directory.path)) {
+    if (!CopySampleGame(directory.path)) {
         std::fprintf(stderr, "idle server bench: no sample game beside the program\n");
         return 1;
     }

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_core.h"
 #include "core/cmd_buffer.h"
 #include "core/command_line.h"
 #include "core/host_state.h"
@@ -25,11 +26,6 @@
 #include "scene/client_state.h"
 
 constexpr double BENCH_FRAME_SECONDS = 1.0 / 60;
-
-// build/<preset>/: the program, the sample game and the benchmarks' own folder are in it.
-inline std::filesystem::path BenchBuildDirectory() {
-    return std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path();
-}
 
 // Starts Xvfb on a display it chooses itself, so that no other X server is taken by mistake, and points SDL and
 // the Vulkan loader at it and at the software driver. The server goes when this program does; -1 when it did
@@ -45,7 +41,10 @@ inline pid_t StartBenchXServer() {
         dup2(null, STDOUT_FILENO);
         dup2(null, STDERR_FILENO);
         const std::string fd = std::to_string(fds[1]);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp", nullptr);
+        // Only the abstract socket: a socket file that a server in another network namespace took and removed
+        // would leave this one deaf to new programs after its next reset.
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-nolisten",
+               "unix", nullptr);
         _exit(127);
     }
     close(fds[1]);
@@ -129,14 +128,18 @@ inline bool LoadStartMap() {
         std::fprintf(stderr, "%s: no X server, or no stream for the figures\n", bench);
         std::_Exit(1);
     }
+    const benchdirectory_t game;
     int status = 1;
     try {
-        StartSampleHost((BenchBuildDirectory() / "sample").string(), extra);
+        if (game.path.empty() || !CopySampleGame(game.path))
+            throw std::runtime_error("no sample game beside the build to copy");
+        StartSampleHost(game.path, extra);
         status = measure();
     } catch (const std::exception& error) {
         std::fprintf(bench_figures, "%s: %s\n", bench, error.what());
     }
     std::fflush(bench_figures);
     StopBenchXServer(xserver);
+    std::filesystem::remove_all(game.path);
     std::_Exit(status);
 }

@@ -136,11 +136,12 @@ bool RecordDemo(const fs::path& game) {
 }  // namespace
 
 int main() {
-    const fs::path sample = BenchBuildDirectory() / "sample";
-    char directory[] = "/tmp/hvtimedemoXXXXXX";
-    if (!mkdtemp(directory)) return 1;
-    const fs::path game = directory;
-    fs::copy(sample, game, fs::copy_options::recursive);
+    const benchdirectory_t directory;
+    const fs::path game = directory.path;
+    if (directory.path.empty() || !CopySampleGame(game)) {
+        std::fprintf(stderr, "timedemo bench: no sample game beside the build\n");
+        return 1;
+    }
 
     const pid_t xserver = StartBenchXServer();
     if (xserver < 0) {
@@ -172,6 +173,5 @@ int main() {
         }
     }
     StopBenchXServer(xserver);
-    fs::remove_all(game);
     return met ? 0 : 1;
 }

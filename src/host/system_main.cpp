@@ -18,6 +18,7 @@
 #include "host/host.h"
 #include "host/system.h"
 #include "platform/clock.h"
+#include "platform/heap.h"
 #include "platform/system.h"
 #include "platform/terminal.h"
 #include "vm/kcvm.h"
@@ -182,6 +183,7 @@ int Sys_ClientSleep(uint32_t windowflags, bool paused) {
 }
 
 void Sys_Init() {
+    Sys_InitHeap();
     if (!Sys_GetWorkingDirectory(current_directory)) Sys_Error("Couldn't determine current directory");
     parms.basedir = current_directory;
     parms.userdir = current_directory;

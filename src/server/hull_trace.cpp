@@ -1,5 +1,7 @@
 #include "server/hull_trace.h"
 
+#include <emmintrin.h>
+
 #include "core/console.h"
 #include "core/cvar.h"
 #include "core/errors.h"
@@ -170,19 +172,47 @@ void ClipToEntity(edict_t* touch, sweepclip_t* clip) {
     }
 }
 
+// The swept box, one axis a lane; the fourth lane is never looked at.
+struct sweptbox_t {
+    __m128 mins, maxs;
+};
+
+sweptbox_t SweptBox(const sweepclip_t* clip) {
+    return {_mm_setr_ps(clip->boxmins[0], clip->boxmins[1], clip->boxmins[2], 0),
+            _mm_setr_ps(clip->boxmaxs[0], clip->boxmaxs[1], clip->boxmaxs[2], 0)};
+}
+
+// Whether the entity's absolute box and the swept box are apart, as Apart decides it, without a branch per axis:
+// in a long list most entities are, on an axis that varies from one to the next. `absmin` and `absmax` are
+// neighbouring fields, so each load of four stays inside the edict; the fourth lanes are left out.
+bool ApartFromSweep(edict_t* touch, const sweptbox_t& box) {
+    const __m128 absmin = _mm_loadu_ps(ED_Vector(touch, FIELD_ABSMIN));
+    const __m128 absmax = _mm_loadu_ps(ED_Vector(touch, FIELD_ABSMAX));
+    const __m128 apart = _mm_or_ps(_mm_cmpgt_ps(box.mins, absmax), _mm_cmpgt_ps(absmin, box.maxs));
+    return (_mm_movemask_ps(apart) & 7) != 0;
+}
+
+// FloatToInt(solid) == SOLID_TRIGGER as one range test: the values that truncate to 1. NaN is not among them.
+bool TruncatesToTrigger(float solid) {
+    return (solid >= 1.0f) & (solid < 2.0f);
+}
+
 // False when the walk was stopped.
-bool ClipToLinksWalk(worldsector_t* node, sweepclip_t* clip) {
+bool ClipToLinksWalk(worldsector_t* node, sweepclip_t* clip, const sweptbox_t& box) {
     for (;;) {
         const link_t* head = &node->solid_edicts;
         for (link_t *l = head->next, *next; l != head; l = next) {
             next = l->next;
             edict_t* touch = ED_FromAreaLink(l);
+            // An entity away from the move changes nothing, unless it is a trigger: CheckLink finds that fatal
+            // wherever it stands.
+            if (ApartFromSweep(touch, box) & !TruncatesToTrigger(ED_Float(touch, FIELD_SOLID))) continue;
             const LinkCheck check = CheckLink(touch, clip);
             if (check == LinkCheck::stop) return false;
             if (check == LinkCheck::clip) ClipToEntity(touch, clip);
         }
         if (node->axis == -1) return true;
-        if (clip->boxmaxs[node->axis] > node->dist && !ClipToLinksWalk(node->children[0], clip)) return false;
+        if (clip->boxmaxs[node->axis] > node->dist && !ClipToLinksWalk(node->children[0], clip, box)) return false;
         if (!(clip->boxmins[node->axis] < node->dist)) return true;
         node = node->children[1];
     }
@@ -405,7 +435,7 @@ tracehit_t SV_ClipMoveToEntity(edict_t* ent, const vec3_t& start, const vec3_t& 
 }
 
 void SV_ClipToLinks(worldsector_t* node, sweepclip_t* clip) {
-    ClipToLinksWalk(node, clip);
+    ClipToLinksWalk(node, clip, SweptBox(clip));
 }
 
 void SV_ClipToNetworkEntities(sweepclip_t* clip) {

@@ -96,6 +96,10 @@ struct svclient_t {
     int32_t drop_pending;
     int32_t signon_stage;
     int32_t signon_index;
+    // The last sign-on stage number written for the client on this level: 0 none yet (the extension question), 1
+    // the server information, 2 the sign-on data, 3 the spawn message. A command that answers an earlier stage
+    // was sent for the level before and is refused.
+    int32_t signon_sent;
     int32_t sound_resume;
     int32_t models_sent;
     double last_reliable_time;

@@ -154,6 +154,7 @@ void WriteWithRetries(svclient_t* client) {
     for (;;) {
         WriteServerInfo(client, leave_out_sounds);
         client->signon_stage = 1;
+        client->signon_sent = 1;
         std::memset(client->stats_sent_i, 0, sizeof client->stats_sent_i);
         std::memset(client->stats_sent_f, 0, sizeof client->stats_sent_f);
         client->last_move_seq = 0;
@@ -196,6 +197,7 @@ void SV_SendServerInfo(svclient_t* client) {
         MSG_WriteByte(&client->reliable, svc_stufftext);
         MSG_WriteString(&client->reliable, "cmd pext\n");
         client->signon_stage = 1;
+        client->signon_sent = 0;
         return;
     }
     Negotiate(client);

@@ -99,6 +99,7 @@ bool SignonBuffer(svclient_t* client) {
     SZ_Write(msg, sv.signon_buffer.data, sv.signon_buffer.cursize);
     MSG_WriteByte(msg, svc_signonnum);
     MSG_WriteByte(msg, 2);
+    client->signon_sent = 2;
     return true;
 }
 

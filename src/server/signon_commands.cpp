@@ -120,6 +120,7 @@ void WriteSpawnMessage(svclient_t* client) {
     if (!(client->ext2_flags & PEXT2_REPLACEMENTDELTAS)) SV_WriteClientData(client, msg);
     MSG_WriteByte(msg, svc_signonnum);
     MSG_WriteByte(msg, 3);
+    client->signon_sent = 3;
 }
 
 // Kicking or giving from a client in deathmatch is nothing; typed at a console without a local server it is the
@@ -259,10 +260,17 @@ void FollowCurrentWeapon(edict_t* ent) {
 
 }  // namespace
 
+// A level change can overtake a client's answer: the server reads it on the new level, where it may answer a stage
+// that has not been sent or one that has been answered already. Taking it would send a stage the client has
+// passed, and the client would end the connection; the client follows the new level's stages without it.
 void Host_PreSpawn_f() {
     if (!FromClient("prespawn is not valid from the console\n")) return;
     if (current_client->spawned) {
         Con_Printf("prespawn not valid -- already spawned\n");
+        return;
+    }
+    if (current_client->signon_sent != 1 || current_client->signon_stage >= 2) {
+        Con_DPrintf("prespawn not valid -- out of turn\n");
         return;
     }
     current_client->signon_stage = 2;
@@ -276,6 +284,10 @@ void Host_Spawn_f() {
     svclient_t* client = current_client;
     if (client->spawned || client->announced) {
         Con_Printf("Spawn not valid -- already spawned\n");
+        return;
+    }
+    if (client->signon_sent != 2) {
+        Con_DPrintf("spawn not valid -- out of turn\n");
         return;
     }
     client->announced = 1;

@@ -79,7 +79,10 @@ TEST_F(SignonCommand, SpawnEntersThePlayerOnceAndBeginNeedsIt) {
     svclient_t* client = &svs.clients[0];
     EXPECT_EQ(FromClient(0, "begin"), "");
     EXPECT_EQ(client->spawned, 0);  // begin before spawn is ignored
+    FromClient(0, "spawn");
+    EXPECT_EQ(GlobalFloat("connects"), 0);  // and spawn before the sign-on data
 
+    client->signon_sent = 2;  // as the sign-on data sets it
     FromClient(0, "spawn");
     EXPECT_EQ(GlobalFloat("connects"), 1);
     EXPECT_EQ(GlobalFloat("placed"), 1);

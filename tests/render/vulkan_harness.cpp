@@ -55,7 +55,12 @@ VulkanHarness::VulkanHarness() {
         prctl(PR_SET_PDEATHSIG, SIGTERM);  // a crashed test must not leave its X server behind
         close(ready[0]);
         const std::string fd = std::to_string(ready[1]);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp", nullptr);
+        // Only the abstract socket, which belongs to the network namespace: a socket file in /tmp/.X11-unix is
+        // shared by every namespace, so a server of the same number in a private network (the IPX tests) replaces
+        // it and removes it on leaving, and at its next reset between two programs the server that lost it
+        // listens anew on a socket that it never watches: the next program waits in XOpenDisplay for good.
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+               "-nolisten", "unix", nullptr);
         _exit(127);
     }
     close(ready[1]);

@@ -215,6 +215,38 @@ TEST_F(CollisionTest, ATriggerFoundInTheSolidListEndsTheProgram) {
     }
 }
 
+// Far from the move, a trigger is still met by the walk of every list it reads: here the root's, which holds
+// what straddles y 0. The move's own entity is passed over before anything is asked of it.
+TEST_F(CollisionTest, ATriggerLeftInAWalkedListEndsTheProgramWhereverItStands) {
+    Start(TestRoom());
+    const struct {
+        const char* what;
+        float solid;
+        bool passed;
+        bool fatal;
+    } cases[] = {
+        {"a trigger away from the move", SOLID_TRIGGER, false, true},
+        {"a solid that truncates to a trigger", 1.75f, false, true},
+        {"a solid just below a trigger", 0.999f, false, false},
+        {"the moving entity turned trigger", SOLID_TRIGGER, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        edict_t* stale = Spawn({{200, 0, 40}}, {{-16, -16, 0}}, {{16, 16, 56}}, SOLID_BBOX);
+        ASSERT_EQ(NodeHolding(stale), &test_vm.areanodes[0]);
+        ED_Float(stale, FIELD_SOLID) = c.solid;
+        bool fatal = false;
+        try {
+            SV_Move(WEST, POINT, POINT, EAST, MOVE_NORMAL, c.passed ? stale : nullptr);
+        } catch (const SysError& error) {
+            EXPECT_STREQ(error.what(), "Trigger in clipping list");
+            fatal = true;
+        }
+        EXPECT_EQ(fatal, c.fatal);
+        SV_UnlinkFromArea(stale);
+    }
+}
+
 TEST_F(CollisionTest, ASolidBrushEntityWithoutABrushModelIsTracedAsABoxWithAWarning) {
     Start(TestRoom());
     SetExtensions(false);

@@ -279,3 +279,68 @@ TEST_F(SignonTest, PrespawnSpawnAndBeginTakeTheClientIntoTheGame) {
 }
 
 }  // namespace
+
+namespace {
+
+// The sign-on stages that the reliable messages bring, in order: the server information (which names the second
+// extension word first) as 1, and the stage that ends a message.
+std::vector<int> StagesReceived(const std::vector<received_t>& messages) {
+    const Bytes information = {svc_serverinfo, 'B', 'R', 'U', '2'};
+    std::vector<int> stages;
+    for (const received_t& m : messages) {
+        if (m.kind != 1) continue;
+        if (HasBytes(m.bytes, information)) stages.push_back(1);
+        const size_t n = m.bytes.size();
+        if (n >= 2 && m.bytes[n - 2] == svc_signonnum && m.bytes[n - 1] != 1) stages.push_back(m.bytes[n - 1]);
+    }
+    return stages;
+}
+
+// A level change can overtake a client's answer, which the server then reads on the new level. The client starts
+// again from the new server information; it must then get each stage once and in order, or it ends the
+// connection ("Received signon 2 when at 3").
+TEST_F(SignonTest, AnAnswerOvertakenByALevelChangeDoesNotStepTheNewLevel) {
+    const struct {
+        const char* late;                 // the answer the server reads on the new level
+        std::vector<std::string> before;  // the client's answers before it, on the old level
+        std::vector<int> old_stages;      // the stages those brought
+    } cases[] = {
+        {"prespawn", {}, {1}},
+        {"spawn", {"prespawn"}, {1, 2}},
+        {"begin", {"prespawn", "spawn"}, {1, 2, 3}},
+    };
+    ksocket_t* sock = Introduce(0x28);
+    // The command, then a few ticks with the client reading after each; the stages they brought.
+    const auto exchange = [&](const std::string& command) {
+        if (!command.empty()) SendCommand(sock, command);
+        std::vector<int> stages;
+        for (int i = 0; i < 3; ++i) {
+            Tick();
+            for (int stage : StagesReceived(Receive(sock))) stages.push_back(stage);
+        }
+        return stages;
+    };
+    const auto change_level = [&] {
+        Spawn();
+        Receive(sock);  // "reconnect"
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.late);
+        change_level();
+        std::vector<int> stages = exchange("");
+        for (const std::string& answer : c.before)
+            for (int stage : exchange(answer)) stages.push_back(stage);
+        ASSERT_EQ(stages, c.old_stages);
+
+        change_level();
+        stages = exchange(c.late);
+        for (const char* answer : {"prespawn", "spawn"})
+            for (int stage : exchange(answer)) stages.push_back(stage);
+        EXPECT_EQ(stages, std::vector<int>({1, 2, 3}));
+        EXPECT_EQ(Slot(0)->spawned, 0) << "a begin of the old level enters nobody";
+        exchange("begin");
+        EXPECT_EQ(Slot(0)->spawned, 1);
+    }
+}
+
+}  // namespace

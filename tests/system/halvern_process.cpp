@@ -1,5 +1,6 @@
 #include "halvern_process.h"
 
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
@@ -9,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -42,6 +44,40 @@ double Now() {
     timespec now;
     clock_gettime(CLOCK_MONOTONIC, &now);
     return now.tv_sec + now.tv_nsec / 1e9;
+}
+
+// The debugger's backtrace of every thread of `pid`, on standard error. A machine without gdb, or one that refuses
+// to attach, says so in the debugger's own words and the test goes on.
+void PrintStacks(pid_t pid) {
+    const std::string attach = std::to_string(pid);
+    const std::vector<std::string> arguments = {"-nx", "-batch", "-p", attach, "-ex", "thread apply all bt"};
+    const std::string debugger = "gdb";
+    std::vector<char*> argv = ArgumentPointers(debugger, arguments);
+    std::fprintf(stderr, "\n--- halvern %d did not answer in time; its threads stand at:\n", pid);
+    std::fflush(stderr);
+    const pid_t child = fork();
+    if (child == 0) {
+        const int nothing = open("/dev/null", O_RDONLY);
+        if (nothing >= 0) dup2(nothing, STDIN_FILENO);
+        dup2(STDERR_FILENO, STDOUT_FILENO);
+        execvp(debugger.c_str(), argv.data());
+        _exit(127);
+    }
+    if (child < 0) return;
+    // A debugger that hangs in turn must not hold the test up.
+    const double deadline = Now() + 60;
+    int status = 0;
+    while (waitpid(child, &status, WNOHANG) == 0) {
+        if (Now() >= deadline) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            break;
+        }
+        usleep(50000);
+    }
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 127) std::fprintf(stderr, "(gdb could not be run)\n");
+    std::fprintf(stderr, "--- end of the stacks of halvern %d\n", pid);
+    std::fflush(stderr);
 }
 
 }  // namespace
@@ -94,7 +130,10 @@ processresult_t RunHalvern(const std::filesystem::path& directory, const std::ve
             }
         }
     }
-    if (open_streams > 0) kill(child, SIGKILL);
+    if (open_streams > 0) {
+        PrintStacks(child);
+        kill(child, SIGKILL);
+    }
     for (pollfd& stream : streams) {
         if (stream.fd >= 0) close(stream.fd);
     }
@@ -120,6 +159,13 @@ bool ReadSome(runninghalvern_t& run, double deadline) {
     }
     run.text.append(buffer, count);
     return true;
+}
+
+// A wait ran out: while the program still runs, where it stands is worth more than the rest of the test.
+void ShowStacksOnce(runninghalvern_t& run) {
+    if (run.output < 0 || run.pid <= 0 || run.stacks_shown) return;
+    run.stacks_shown = true;
+    PrintStacks(run.pid);
 }
 
 }  // namespace
@@ -160,7 +206,10 @@ bool SendInput(runninghalvern_t& run, const std::string& text) {
 bool WaitForOutput(runninghalvern_t& run, const std::string& wanted, int timeout_seconds) {
     const double deadline = Now() + timeout_seconds;
     while (run.text.find(wanted) == std::string::npos) {
-        if (!ReadSome(run, deadline)) return false;
+        if (!ReadSome(run, deadline)) {
+            ShowStacksOnce(run);
+            return false;
+        }
     }
     return true;
 }
@@ -169,7 +218,10 @@ size_t WaitForOutputAfter(runninghalvern_t& run, size_t from, const std::string&
     const double deadline = Now() + timeout_seconds;
     size_t at;
     while ((at = run.text.find(wanted, std::min(from, run.text.size()))) == std::string::npos) {
-        if (!ReadSome(run, deadline)) return std::string::npos;
+        if (!ReadSome(run, deadline)) {
+            ShowStacksOnce(run);
+            return std::string::npos;
+        }
     }
     return at + wanted.size();
 }

@@ -17,7 +17,8 @@ struct processresult_t {
 // A run that names no port (`-port`, `-udpport`, `-ipxport`) and no `-nolan` is given `-port` with a free port, so
 // runs in parallel never share the default UDP port; a test of the network chooses its own with `FreeUdpPort`.
 //
-// Ends the program after `timeout_seconds`. Runs without a display, so a fatal error shows no message box.
+// Ends the program after `timeout_seconds`, printing the stacks of all its threads to standard error first. Runs
+// without a display, so a fatal error shows no message box.
 processresult_t RunHalvern(const std::filesystem::path& directory, const std::vector<std::string>& arguments,
                            const std::string& input, int timeout_seconds = 15);
 
@@ -27,7 +28,8 @@ struct runninghalvern_t {
     pid_t pid = -1;
     int input = -1;  // the program's standard input, open until `WaitForExit`
     int output = -1;
-    std::string text;  // everything read so far
+    std::string text;           // everything read so far
+    bool stacks_shown = false;  // a wait that ran out has printed where the program stood
 };
 
 // `environment` holds "NAME=value" settings for the program alone.
@@ -36,6 +38,8 @@ runninghalvern_t StartHalvern(const std::filesystem::path& directory, const std:
 // Writes to the program's standard input; false when it could not.
 bool SendInput(runninghalvern_t& run, const std::string& text);
 // Reads on until the output holds `wanted`; false when it does not within `timeout_seconds` or the program ended.
+// The first wait of a run that runs out while the program still runs prints the stacks of all its threads to
+// standard error, so that a program that stalled says where.
 bool WaitForOutput(runninghalvern_t& run, const std::string& wanted, int timeout_seconds = 30);
 // The same, for output that arrives after the first `from` characters; the position just past `wanted`, or
 // std::string::npos.

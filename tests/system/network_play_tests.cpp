@@ -73,8 +73,10 @@ struct XServer {
             prctl(PR_SET_PDEATHSIG, SIGTERM);
             close(ready[0]);
             const std::string fd = std::to_string(ready[1]);
+            // Only the abstract socket, as the Vulkan harness's server: no socket file that another namespace's
+            // server of the same number could take.
             execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-                   nullptr);
+                   "-nolisten", "unix", nullptr);
             _exit(127);
         }
         close(ready[1]);

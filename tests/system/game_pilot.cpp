@@ -132,10 +132,7 @@ double YawTowards(double from_x, double from_y, double to_x, double to_y) {
     return std::atan2(to_y - from_y, to_x - from_x) * 180 / std::numbers::pi;
 }
 
-namespace {
-
-// The view after a mouse move has settled: the program takes a motion in over a frame or two, so the angles are read
-// until two readings agree.
+// The program takes a mouse motion in over a frame or two, so the angles are read until two readings agree.
 std::optional<viewpos_t> Settled(runninghalvern_t& run) {
     std::optional<viewpos_t> last = Viewpos(run);
     for (int poll = 0; poll < 20 && last; ++poll) {
@@ -147,15 +144,17 @@ std::optional<viewpos_t> Settled(runninghalvern_t& run) {
     return last;
 }
 
-}  // namespace
+std::optional<viewpos_t> TurnBy(runninghalvern_t& run, double degrees) {
+    MoveMouse(MouseSteps(-degrees), 0);
+    return Settled(run);
+}
 
 bool TurnTo(runninghalvern_t& run, double yaw, double tolerance) {
     std::optional<viewpos_t> at = Settled(run);
     for (int attempt = 0; attempt < 40 && at; ++attempt) {
         const double off = AngleBetween(yaw, at->yaw);
         if (std::fabs(off) <= tolerance) return true;
-        MoveMouse(MouseSteps(-off), 0);
-        at = Settled(run);
+        at = TurnBy(run, off);
     }
     return false;
 }

@@ -69,6 +69,10 @@ std::string EntityListing(runninghalvern_t& run);
 // The yaw from one point to another in degrees, 0 along +x, counter-clockwise.
 double YawTowards(double from_x, double from_y, double to_x, double to_y);
 
+// The view once a mouse move has been taken in; nothing while the client is in no level.
+std::optional<viewpos_t> Settled(runninghalvern_t& run);
+// Turns with one mouse move by up to about 33 degrees (counter-clockwise is positive); the view after it.
+std::optional<viewpos_t> TurnBy(runninghalvern_t& run, double degrees);
 // Turns with the mouse until the view's yaw is within `tolerance` degrees of `yaw`.
 bool TurnTo(runninghalvern_t& run, double yaw, double tolerance = 2);
 // Looks up or down with the mouse until the view's pitch is within `tolerance` degrees of `pitch` (down is positive).

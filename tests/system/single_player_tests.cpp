@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -138,20 +140,56 @@ std::optional<seenentity_t> Warden(runninghalvern_t& run) {
 
 constexpr int kWardenFirstFallFrame = 8;
 
-// Turns towards the warden and fires until it falls. A screenshot pair with and without entities is taken once it
-// is close, when `screenshots` is given: the count of screenshots taken so far, which it advances.
+// How far beside the warden's middle the view may point and still hit it: its box is 32 units across, less a margin
+// for its steps between two readings.
+double AimTolerance(double distance) {
+    return std::clamp(std::atan2(12.0, distance) * 180 / std::numbers::pi, 1.0, 10.0);
+}
+
+// A key held down for as long as the fight wants it.
+struct heldkey_t {
+    std::string name;
+    bool down = false;
+
+    void Hold(bool on) {
+        if (on == down) return;
+        if (on)
+            HoldKey(name);
+        else
+            ReleaseKey(name);
+        down = on;
+    }
+};
+
+// The warden strikes what stands within 80 units of it when its blow lands, three tenths of a second after it
+// begins one within 72; it walks slower than a player backs away.
+constexpr double kBackAwayWithin = 130, kStandFrom = 200;
+
+// Fires at the warden until it falls, turning towards it whenever it leaves the crosshair and holding fire only
+// while it is in it; backs away from it, still facing it, while it comes close. A screenshot pair with and without
+// entities is taken once it is close, when `screenshots` is given: the count of screenshots taken so far, which it
+// advances.
 bool KillTheWarden(runninghalvern_t& run, PlayedGame& game, picture_t* with, picture_t* without, int* screenshots) {
-    bool firing = false;
-    for (int round = 0; round < 120; ++round) {
+    heldkey_t fire{"ctrl"}, back{"Down"};
+    const size_t from = run.text.size();
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+    bool fallen = false;
+    while (!fallen && std::chrono::steady_clock::now() < give_up &&
+           run.text.find("player fell\n", from) == std::string::npos) {
         const std::optional<seenentity_t> warden = Warden(run);
         const std::optional<viewpos_t> me = Viewpos(run);
-        if (!warden || !me) break;
-        if (warden->frame >= kWardenFirstFallFrame) {
-            if (firing) ReleaseKey("ctrl");
-            return true;
-        }
+        if (!warden || !me) continue;  // the level is still coming in
+        fallen = warden->frame >= kWardenFirstFallFrame;
         const double distance = std::hypot(warden->x - me->x, warden->y - me->y);
-        TurnTo(run, YawTowards(me->x, me->y, warden->x, warden->y), 2);
+        const double off = std::remainder(YawTowards(me->x, me->y, warden->x, warden->y) - me->yaw, 360.0);
+        if (distance < kBackAwayWithin) back.Hold(true);
+        if (distance > kStandFrom || fallen) back.Hold(false);
+        const bool aimed = std::fabs(off) <= AimTolerance(distance);
+        fire.Hold(aimed && !fallen);
+        if (!aimed) {
+            TurnBy(run, off);
+            continue;
+        }
         if (screenshots && distance < 240) {
             *with = TakeScreenshot(run, game, (*screenshots)++);
             PressKeys("F9");
@@ -160,10 +198,20 @@ bool KillTheWarden(runninghalvern_t& run, PlayedGame& game, picture_t* with, pic
             PressKeys("F6");
             screenshots = nullptr;
         }
-        if (!firing) HoldKey("ctrl");
-        firing = true;
     }
-    if (firing) ReleaseKey("ctrl");
+    fire.Hold(false);
+    back.Hold(false);
+    return fallen;
+}
+
+// Waits for the player to come to rest, as a slide after the keys are let go ends.
+bool AtRest(runninghalvern_t& run) {
+    std::optional<viewpos_t> last = Viewpos(run);
+    for (int poll = 0; poll < 100 && last; ++poll) {
+        const std::optional<viewpos_t> now = Viewpos(run);
+        if (now && now->x == last->x && now->y == last->y && now->z == last->z) return true;
+        last = now;
+    }
     return false;
 }
 
@@ -195,18 +243,31 @@ TEST(SinglePlayer, ANewGameFromTheMenuIsPlayedThroughBothLevelsAndItsSettingSurv
     EXPECT_GT(hall.At(100, 180)[0], hall.At(100, 180)[2] + 40);
     EXPECT_TRUE(ShowsHealth100(hall));
 
-    // Through the door, which opens as the player walks into it, into the courtyard, where the warden sees them.
-    ASSERT_TRUE(WalkUntil(run, [](const viewpos_t& at) { return at.x >= 690; })) << run.text;
-    // The pilot aims slower than a player, so it fights in god mode, as a player could; it dies without.
-    ASSERT_TRUE(Console(run, "god", "godmode ON\n")) << run.text;
+    // To the door by way of the ammunition on the hall's north side. The music is heard over this walk, before the
+    // door opens: once the warden sees the player its growl, a tone close to the music's, would cover the drones.
+    ASSERT_TRUE(WalkTowards(run, 416, -96, 16)) << run.text;
+    ASSERT_TRUE(WalkTowards(run, 500, -256, 16)) << run.text;  // in line with the middle of the door
+    const size_t door_audio = FileSize(game.AudioPath());
+    // Into the doorway, whose door opens as the player walks into it; the warden in the courtyard sees them there and
+    // comes, and the player meets it facing it, so that it is shot on its way.
+    ASSERT_TRUE(TurnTo(run, 0));
+    ASSERT_TRUE(WalkUntil(run, [](const viewpos_t& at) { return at.x >= 600; })) << run.text;
     const size_t fight_audio = FileSize(game.AudioPath());
     picture_t with_warden, without_entities;
     ASSERT_TRUE(KillTheWarden(run, game, &with_warden, &without_entities, &screenshots)) << run.text;
     const size_t kill_audio = FileSize(game.AudioPath());
     // The warden stood in the middle of the view when the pair was taken.
     EXPECT_GT(ChangedPixels(with_warden, without_entities, 130, 60, 190, 180), 300);
+    // Backing away from it may have taken the player into the hall: out through the door again.
+    const std::optional<viewpos_t> after_fight = Viewpos(run);
+    ASSERT_TRUE(after_fight);
+    if (after_fight->x < 640) {
+        ASSERT_TRUE(WalkTowards(run, 540, -256, 16)) << run.text;
+        ASSERT_TRUE(TurnTo(run, 0));
+        ASSERT_TRUE(WalkUntil(run, [](const viewpos_t& at) { return at.x >= 660; })) << run.text;
+    }
+    ASSERT_TRUE(AtRest(run)) << run.text;  // where the save puts the player back
 
-    ASSERT_TRUE(Console(run, "god", "godmode OFF\n")) << run.text;
     PressKeys("F2 Return");  // the save menu's first slot
     ASSERT_TRUE(WaitForOutput(run, "Saving game to ", 60)) << run.text;
     ASSERT_TRUE(WaitForOutput(run, "done.\n", 60)) << run.text;
@@ -218,6 +279,8 @@ TEST(SinglePlayer, ANewGameFromTheMenuIsPlayedThroughBothLevelsAndItsSettingSurv
     ASSERT_TRUE(WalkTowards(run, 740, -360, 20)) << run.text;  // west of the pool
     WalkTowards(run, 928, -352, 0);  // over the launcher, which the player picks up on the way
     ASSERT_TRUE(WaitForOutput(run, "you got a weapon\n", 60)) << run.text;
+    // Facing south, away from the pool: embers fired down into its water burst far below the player.
+    ASSERT_TRUE(TurnTo(run, -90));
     ASSERT_TRUE(PitchTo(run, 70, 5));
     HoldKey("ctrl");
     const bool died = WaitForOutput(run, "player blew themself up\n", 120);
@@ -257,9 +320,10 @@ TEST(SinglePlayer, ANewGameFromTheMenuIsPlayedThroughBothLevelsAndItsSettingSurv
     // The long hall: its warden stands ahead, and the exit is at the far end.
     ASSERT_NE(WaitForOutputAfter(run, before_exit, "The Long Hall\n", 120), std::string::npos) << run.text;
     std::optional<viewpos_t> hall_start;
-    for (int poll = 0; poll < 100 && !(hall_start && hall_start->x < 200); ++poll) hall_start = Viewpos(run, 2);
-    ASSERT_TRUE(hall_start && hall_start->x < 200) << run.text;
-    ASSERT_TRUE(Console(run, "god", "godmode ON\n")) << run.text;
+    // The first readings come before the player is placed, at the origin.
+    const auto at_the_start = [&] { return hall_start && hall_start->x > 0 && hall_start->x < 200; };
+    for (int poll = 0; poll < 100 && !at_the_start(); ++poll) hall_start = Viewpos(run, 2);
+    ASSERT_TRUE(at_the_start()) << run.text;
     ASSERT_TRUE(KillTheWarden(run, game, nullptr, nullptr, nullptr)) << run.text;
     ASSERT_TRUE(TurnTo(run, 0));
     // The exit ends the game: the camera moves to the intermission point, looking along its angles.
@@ -293,7 +357,7 @@ TEST(SinglePlayer, ANewGameFromTheMenuIsPlayedThroughBothLevelsAndItsSettingSurv
     EXPECT_GT(in_fight, 0.25) << "before the fight " << before_fight;
     EXPECT_GT(in_fight, 3 * before_fight) << in_fight;
     // The whole walk to the door: the longer the stretch, the more a steady tone stands out of the rest.
-    const std::vector<double> music = Output(audio, level_audio, fight_audio);
+    const std::vector<double> music = Output(audio, level_audio, door_audio);
     ASSERT_GT(music.size(), 2u * 11025);
     for (double drone : {55.0, 110.0}) {
         EXPECT_GT(Power(music, drone, 11025), 10 * Power(music, drone + 13, 11025)) << drone << " Hz";

@@ -331,11 +331,9 @@ TEST(SinglePlayer, ANewGameFromTheMenuIsPlayedThroughBothLevelsAndItsSettingSurv
     const picture_t intermission = TakeScreenshot(run, game, screenshots++);
     ASSERT_EQ(intermission.width, 320u) << run.text;
 
-    // Options, mouse speed one step up; then quit.
+    // Options, mouse speed one step up; then the main menu's Quit.
     PressKeys("Escape Down Down Return Down Down Down Down Down Down Down Right Escape Escape");
-    // From the console: quitting while the game is drawn crashes the validation layer's queue-submit checks in the
-    // device wait of the shutdown.
-    Console(run, "quit", "Shutting down");
+    PressKeys("Escape Down Down Return");
     EXPECT_EQ(WaitForExit(run, 120), 0) << run.text;
     EXPECT_THAT(run.text, Not(HasSubstr("Host_Error")));
     EXPECT_THAT(ReadFile(game.Path("ux1/config.cfg")), HasSubstr("\nsensitivity \"3.5\"\n"));

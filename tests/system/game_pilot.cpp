@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <numbers>
 #include <sstream>
 #include <stdexcept>
@@ -14,9 +16,16 @@ std::filesystem::path SampleGame() {
     return std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "sample";
 }
 
+std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
 PlayedGame::PlayedGame() {
     std::filesystem::copy(SampleGame(), game, std::filesystem::copy_options::recursive);
-    // The pilot's keys; from a file, since the command line keeps only its first 255 characters.
+    // The game starts from its own settings, not from those of someone who played the build's copy.
+    std::filesystem::remove(game / "ux1" / "config.cfg");
+    // The pilot's keys.
     harness.scratch.Write("game/ux1/autoexec.cfg",
                           "bind F7 viewpos\nbind F8 \"entities; echo end of list\"\nbind F12 screenshot\n"
                           "bind F9 \"r_drawentities 0\"\nbind F6 \"r_drawentities 1\"\n");

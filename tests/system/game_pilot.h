@@ -14,6 +14,8 @@
 
 // The sample game that the build writes next to the program.
 std::filesystem::path SampleGame();
+// The bytes of a file the program wrote; empty when there is none.
+std::string ReadFile(const std::filesystem::path& path);
 
 // A copy of the sample game in a scratch directory, with a private X server, the software driver and the
 // validation layer for the program that runs on it, and the sound output written to a file.
